@@ -1,0 +1,92 @@
+#include "platform/emulated_pc.h"
+
+#include <stdexcept>
+
+namespace {
+EmulatedPc the_pc;
+Machine* current_machine = nullptr;
+std::uint64_t origin_us = 0;
+}  // namespace
+
+std::uint32_t ega_to_rgb(std::uint8_t v) {
+    auto channel = [v](int strong_bit, int weak_bit) -> std::uint32_t {
+        return ((v >> strong_bit) & 1 ? 0xAAu : 0u) + ((v >> weak_bit) & 1 ? 0x55u : 0u);
+    };
+    // bit 0/3 blue, bit 1/4 green, bit 2/5 red
+    return (channel(2, 5) << 16) | (channel(1, 4) << 8) | channel(0, 3);
+}
+
+void boot_pc(Machine& m) {
+    current_machine = &m;
+    the_pc = EmulatedPc{};
+    the_pc.mouse.install(m.mouse_button_count());
+    origin_us = m.now_us();
+}
+
+EmulatedPc& pc() { return the_pc; }
+
+Machine& machine() {
+    if (current_machine == nullptr) throw std::logic_error("no machine booted");
+    return *current_machine;
+}
+
+bool machine_booted() { return current_machine != nullptr; }
+
+std::uint64_t frame_origin_us() { return origin_us; }
+
+std::int64_t frame_at(std::uint64_t time_us) {
+    if (time_us < origin_us) return 0;
+    return static_cast<std::int64_t>((time_us - origin_us) * frame_rate_hz / 1000000u);
+}
+
+std::uint64_t frame_start_us(std::int64_t frame) {
+    // Rounded up so that frame_at(frame_start_us(n)) == n exactly.
+    const std::uint64_t n = static_cast<std::uint64_t>(frame);
+    return origin_us + (n * 1000000u + frame_rate_hz - 1) / frame_rate_hz;
+}
+
+void present_if_changed() {
+    EmulatedPc& p = the_pc;
+    const bool visible = p.mouse.pointer_visible();
+    const bool pointer_changed =
+        visible != p.presented_pointer_visible ||
+        (visible && (p.mouse.x() != p.presented_pointer_x || p.mouse.y() != p.presented_pointer_y));
+    if (!p.graphics_mode || (!p.video.changed && !pointer_changed)) return;
+    FrameView frame;
+    frame.pixels = p.video.pixels.data();
+    frame.palette = &p.video.palette;
+    frame.pointer_x = p.mouse.x();
+    frame.pointer_y = p.mouse.y();
+    frame.pointer_visible = visible;
+    p.video.changed = false;
+    p.presented_pointer_visible = visible;
+    p.presented_pointer_x = p.mouse.x();
+    p.presented_pointer_y = p.mouse.y();
+    current_machine->present(frame);
+}
+
+void platform_call() {
+    Machine& m = machine();
+    InputSink sink{the_pc.keys, the_pc.mouse};
+    m.pump(sink);
+    const std::int64_t frame = frame_at(m.now_us());
+    if (frame > the_pc.presented_frame) {
+        the_pc.presented_frame = frame;
+        present_if_changed();
+    }
+    m.checkpoint();
+}
+
+void platform_idle() {
+    Machine& m = machine();
+    const std::int64_t next = frame_at(m.now_us()) + 1;
+    m.idle(frame_start_us(next));
+}
+
+void note_empty_poll() {
+    // A tick polls the keyboard and the mouse once each, then waits for the
+    // retrace; a third empty poll without a wait means a loop is spinning.
+    if (++the_pc.empty_polls >= 3) platform_idle();
+}
+
+void note_wait() { the_pc.empty_polls = 0; }

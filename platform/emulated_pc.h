@@ -1,0 +1,90 @@
+#pragma once
+// The one emulated PC the program runs on: video memory and palette, the
+// keyboard buffer, the mouse driver, the speaker, the clock, the heap. The
+// services and the graphics operations read and write it; the current
+// Machine carries it to the outside world.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/keyboard_buffer.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+inline constexpr int screen_width = 640;
+inline constexpr int screen_height = 480;
+inline constexpr std::uint64_t frame_rate_hz = 60;
+
+// EGA values of the 16 palette entries after initgraph.
+inline constexpr std::array<std::uint8_t, 16> default_palette = {
+    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// 0xRRGGBB of a 6-bit EGA colour value: bits 0..2 add blue, green, red at
+// 0xAA, bits 3..5 add them at 0x55.
+std::uint32_t ega_to_rgb(std::uint8_t ega_value);
+
+struct VideoMemory {
+    std::array<std::uint8_t, screen_width * screen_height> pixels{};
+    std::array<std::uint8_t, 16> palette = default_palette;
+    bool changed = true;  // something visible changed since the last present
+
+    std::uint8_t at(int x, int y) const { return pixels[y * screen_width + x]; }
+};
+
+// The speaker as the ports hold it: gate bits of port 0x61, PIT channel 2.
+struct SpeakerPorts {
+    std::uint8_t port61 = 0;
+    std::uint16_t divisor = 0;
+    bool sounding() const { return (port61 & 3) == 3; }
+};
+
+// One speaker change, for the timeline the tests and the state dump read.
+struct ToneChange {
+    std::uint64_t time_us = 0;
+    double hz = 0;                 // what the speaker sounds: 1193181 / divisor; 0 = silence
+    std::uint16_t asked_hz = 0;    // what tone_on asked for; 0 = silence
+};
+
+struct EmulatedPc {
+    VideoMemory video;
+    KeyboardBuffer keys;
+    MouseDriver mouse;
+    SpeakerPorts speaker;
+    std::vector<ToneChange> tones;
+
+    bool graphics_mode = false;     // between initgraph and closegraph
+    std::int64_t presented_frame = -1;
+    int presented_pointer_x = -1;
+    int presented_pointer_y = -1;
+    bool presented_pointer_visible = false;
+    std::uint32_t heap_in_use = 0;
+    int empty_polls = 0;           // polls that found nothing since the last wait
+};
+
+// Boot a fresh PC on the given machine: clears all of the PC's state and
+// starts the frame clock at the machine's current time.
+void boot_pc(Machine& machine);
+EmulatedPc& pc();
+Machine& machine();
+bool machine_booted();
+
+// Frame n of the display begins at origin + n / 60 s.
+std::uint64_t frame_origin_us();
+std::int64_t frame_at(std::uint64_t time_us);
+std::uint64_t frame_start_us(std::int64_t frame);
+
+// Every platform call goes through here: pending host input is taken in, the
+// machine gets its checkpoint, and a frame is presented once a frame boundary
+// has passed and something a player could see has changed.
+void platform_call();
+// A poll found nothing: let the machine wait up to the next frame boundary.
+void platform_idle();
+// Present now if anything visible changed (used at frame boundaries).
+void present_if_changed();
+// Polling loops: a poll that found nothing new calls note_empty_poll; once
+// the same loop has come round without any wait, the machine gets to idle
+// until the next frame boundary, so that busy polling does not burn a core.
+// A tick that polls once and then waits for the retrace never idles.
+void note_empty_poll();
+void note_wait();

@@ -1,0 +1,9 @@
+#pragma once
+// The desktop machine: an SDL2 window, keyboard and mouse, and the speaker
+// through the audio device.
+
+#include <memory>
+
+#include "platform/machine.h"
+
+std::unique_ptr<Machine> make_desktop_machine();

@@ -1,0 +1,208 @@
+#include "platform/services.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/emulated_pc.h"
+
+std::int16_t mouse_buttons = 0;
+
+namespace {
+
+constexpr std::uint32_t pit_clock_hz = 1193181;
+
+std::uint32_t random_state = 1;
+
+void wait_for(std::uint64_t deadline_us) {
+    Machine& m = machine();
+    note_wait();
+    for (;;) {
+        platform_call();
+        const std::uint64_t now = m.now_us();
+        if (now >= deadline_us) return;
+        const std::uint64_t boundary = frame_start_us(frame_at(now) + 1);
+        m.wait_until(std::min(deadline_us, boundary));
+    }
+}
+
+void record_tone(double hz, std::uint16_t asked_hz) {
+    const std::uint64_t now = machine().now_us();
+    pc().tones.push_back({now, hz, asked_hz});
+    machine().set_tone(now, hz);
+}
+
+}  // namespace
+
+// --- mouse driver calls -----------------------------------------------------
+
+std::int16_t mouse_reset() {
+    platform_call();
+    return static_cast<std::int16_t>(pc().mouse.reset());
+}
+
+void mouse_show() {
+    pc().mouse.show();
+    platform_call();
+}
+
+void mouse_hide() {
+    pc().mouse.hide();
+    platform_call();
+}
+
+std::int16_t mouse_state(MouseState& state) {
+    const MouseDriver& mouse = pc().mouse;
+    const MouseState before = state;
+    platform_call();
+    state.x = static_cast<std::int16_t>(mouse.x());
+    state.y = static_cast<std::int16_t>(mouse.y());
+    state.buttons = mouse.buttons();
+    if (state.x == before.x && state.y == before.y && state.buttons == before.buttons) {
+        note_empty_poll();
+    } else {
+        note_wait();
+    }
+    return 0;
+}
+
+std::int16_t mouse_move_to(std::int16_t x, std::int16_t y) {
+    MouseDriver& mouse = pc().mouse;
+    mouse.move_to(x, y);
+    machine().warp_pointer(mouse.x(), mouse.y());
+    platform_call();
+    return 0;
+}
+
+// --- waits ------------------------------------------------------------------
+
+void wait_retrace() {
+    // Let a retrace under way run out, then wait for the next one to begin:
+    // the start of the next frame, never twice in one frame.
+    const std::uint64_t now = machine().now_us();
+    wait_for(frame_start_us(frame_at(now) + 1));
+}
+
+void wait_key_or_click() {
+    for (;;) {
+        if (key_waiting()) {
+            read_key();
+            return;
+        }
+        if (mouse_buttons != 0) {
+            MouseState state;
+            mouse_state(state);
+            if (state.buttons != 0) {
+                while (state.buttons != 0) mouse_state(state);
+                return;
+            }
+        }
+    }
+}
+
+void delay_ms(std::uint16_t ms) {
+    if (ms == 0) {
+        platform_call();
+        return;
+    }
+    wait_for(machine().now_us() + std::uint64_t{ms} * 1000u);
+}
+
+// --- keyboard -----------------------------------------------------------------
+
+std::int16_t key_waiting() {
+    platform_call();
+    if (pc().keys.waiting()) {
+        note_wait();
+        return -1;
+    }
+    note_empty_poll();
+    return 0;
+}
+
+int read_key() {
+    for (;;) {
+        platform_call();
+        if (pc().keys.waiting()) {
+            note_wait();
+            return pc().keys.take();
+        }
+        platform_idle();
+    }
+}
+
+int to_upper(int code) {
+    if (code >= 'a' && code <= 'z') return code - ('a' - 'A');
+    return code;
+}
+
+// --- speaker ------------------------------------------------------------------
+
+void tone_on(std::uint16_t hz) {
+    if (hz <= 18) return;  // the divisor would not fit; nothing is touched
+    SpeakerPorts& speaker = pc().speaker;
+    const auto divisor = static_cast<std::uint16_t>(pit_clock_hz / hz);
+    const bool was_sounding = speaker.sounding();
+    if (!was_sounding) speaker.port61 |= 3;  // timer 2 gate and speaker data; mode 3
+    const bool changed = !was_sounding || speaker.divisor != divisor;
+    speaker.divisor = divisor;
+    if (changed) record_tone(static_cast<double>(pit_clock_hz) / divisor, hz);
+    platform_call();
+}
+
+void tone_off() {
+    SpeakerPorts& speaker = pc().speaker;
+    const bool was_sounding = speaker.sounding();
+    speaker.port61 &= static_cast<std::uint8_t>(~3u);
+    if (was_sounding) record_tone(0, 0);
+    platform_call();
+}
+
+// --- clock, random, memory, console ------------------------------------------------
+
+std::int32_t time_seconds() {
+    platform_call();
+    return static_cast<std::int32_t>(machine().wall_seconds());
+}
+
+void seed_random(std::uint16_t seed) { random_state = seed; }
+
+int next_random() {
+    random_state = random_state * 1103515245u + 12345u;
+    return static_cast<int>((random_state >> 16) & 0x7FFF);
+}
+
+namespace {
+struct alignas(std::max_align_t) BlockHeader {
+    std::size_t size;
+};
+}  // namespace
+
+void* alloc_bytes(std::size_t n) {
+    EmulatedPc& p = pc();
+    const std::uint64_t limit = machine().heap_bytes();
+    if (std::uint64_t{p.heap_in_use} + n > limit) return nullptr;
+    void* raw = std::malloc(sizeof(BlockHeader) + n);
+    if (raw == nullptr) return nullptr;
+    static_cast<BlockHeader*>(raw)->size = n;
+    p.heap_in_use += static_cast<std::uint32_t>(n);
+    return static_cast<BlockHeader*>(raw) + 1;
+}
+
+void free_bytes(void* block) {
+    if (block == nullptr) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    pc().heap_in_use -= static_cast<std::uint32_t>(header->size);
+    std::free(header);
+}
+
+void console_line(const char* text) {
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+}
+
+void exit_program(int code) {
+    std::fflush(stdout);
+    std::exit(code);
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Veklija needs to build, test and play, and
+# only those that are missing. Safe to run again.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
+          hershey-fonts-data xvfb xdotool imagemagick sox x11-utils)
+[ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Veklija (installing what is missing) and runs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --play
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEKLIJA_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target veklija
+exec build/veklija

@@ -1,0 +1,2 @@
+// SCAFFOLD: replaced by the scripted-session runner.
+int main() { return 2; }
