@@ -1,0 +1,80 @@
+#pragma once
+// The test machine: a virtual clock and scripted input. Time moves only when
+// the program waits (to the deadline) or polls and finds nothing (by a small
+// quantum), so every run is deterministic and far faster than real time.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/machine.h"
+
+struct HeadlessConfig {
+    Adapter adapter = Adapter::vga;
+    int mouse_buttons = 2;                 // 0 = no mouse driver
+    std::uint32_t wall_seconds = 1000000;  // what time_seconds answers, fixed for the run
+    std::uint32_t heap_bytes = 640u * 1024u;
+    std::uint64_t idle_quantum_us = 1000;
+};
+
+class HeadlessMachine : public Machine {
+public:
+    explicit HeadlessMachine(HeadlessConfig config = {});
+
+    // --- scripting: everything happens at the cursor's time, in order ---------
+    std::uint64_t cursor_us() const { return cursor_us_; }
+    void wait_frames(std::int64_t frames);  // cursor += frames / 60 s
+    void wait_us(std::uint64_t us) { cursor_us_ += us; }
+    void key(std::uint8_t code);            // an ordinary key
+    void extended(std::uint8_t scan_code);  // 0 then the scan code
+    void move(int x, int y);                // host pointer, in screen pixels
+    void press(std::uint16_t buttons = 1);
+    void release();
+    void click(int x, int y);               // move, press, 2 frames, release
+    // Run an action at the cursor's time (shots, state dumps, checks).
+    void call(std::function<void()> action);
+    // Close the window at the cursor's time: the next platform call quits.
+    void close();
+
+    // --- what the program did ----------------------------------------------------
+    int presents() const { return presents_; }
+    bool display_open() const { return display_open_; }
+    const std::vector<std::pair<int, int>>& warps() const { return warps_; }
+
+    // --- Machine -------------------------------------------------------------------
+    Adapter detect_adapter() override { return config_.adapter; }
+    int mouse_button_count() override { return config_.mouse_buttons; }
+    void open_display() override { display_open_ = true; }
+    void close_display() override { display_open_ = false; }
+    void present(const FrameView& frame) override;
+    void pump(InputSink& sink) override;
+    void warp_pointer(int x, int y) override;
+    void set_tone(std::uint64_t, double) override {}
+    std::uint64_t now_us() override { return now_us_; }
+    void wait_until(std::uint64_t deadline_us) override;
+    void idle(std::uint64_t frame_boundary_us) override;
+    std::uint32_t wall_seconds() override;
+    std::uint32_t heap_bytes() override { return config_.heap_bytes; }
+
+private:
+    enum class Kind { key, extended, move, buttons, action, close };
+    struct Event {
+        std::uint64_t time_us = 0;
+        Kind kind = Kind::key;
+        int a = 0;
+        int b = 0;
+        std::function<void()> action;
+    };
+    void schedule(Event e);
+
+    HeadlessConfig config_;
+    std::uint64_t now_us_ = 0;
+    std::uint64_t cursor_us_ = 0;
+    std::vector<Event> events_;  // in time order; next_ is the first not yet delivered
+    std::size_t next_ = 0;
+    bool quitting_ = false;
+    bool display_open_ = false;
+    int presents_ = 0;
+    std::vector<std::pair<int, int>> warps_;
+};
