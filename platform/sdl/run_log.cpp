@@ -36,11 +36,13 @@ void RunLog::buttons(std::uint16_t buttons) {
 }
 
 void RunLog::presented(std::uint64_t start_us, std::uint64_t end_us) {
-    ++presents_;
-    if (!machine_booted()) return;
+    // The first picture also waits for the window to come up; it is not counted.
+    if (++presents_ == 1 || !machine_booted()) return;
     // How far into its frame the picture reached the window.
-    const std::uint64_t frame_start = frame_start_us(frame_at(start_us));
+    const std::int64_t frame = frame_at(start_us);
+    const std::uint64_t frame_start = frame_start_us(frame);
     if (end_us > frame_start) present_late_max_us_ = std::max(present_late_max_us_, end_us - frame_start);
+    if (end_us > frame_start_us(frame + 1)) ++presents_late_;
 }
 
 void RunLog::waited(std::uint64_t deadline_us) {
@@ -65,9 +67,10 @@ void RunLog::finish(std::uint64_t now_us) {
     const double span_s = static_cast<double>(last_tick_us_ - first_tick_us_) / 1e6;
     const double rate = ticks_ > 1 && span_s > 0 ? static_cast<double>(ticks_ - 1) / span_s : 0.0;
     const std::int64_t frames = last_tick_frame_ - first_tick_frame_ + 1;
-    std::fprintf(f, "seconds %.3f\npumps %llu\npresents %llu\npresent_late_max_us %llu\n", seconds,
-                 static_cast<unsigned long long>(pumps_), static_cast<unsigned long long>(presents_),
-                 static_cast<unsigned long long>(present_late_max_us_));
+    std::fprintf(f, "seconds %.3f\npumps %llu\npresents %llu\npresent_late_max_us %llu\npresents_late %llu\n",
+                 seconds, static_cast<unsigned long long>(pumps_), static_cast<unsigned long long>(presents_),
+                 static_cast<unsigned long long>(present_late_max_us_),
+                 static_cast<unsigned long long>(presents_late_));
     std::fprintf(f, "ticks %llu\ntick_rate_hz %.3f\nticks_skipped %lld\n", static_cast<unsigned long long>(ticks_),
                  rate, static_cast<long long>(ticks_ > 0 ? frames - static_cast<std::int64_t>(ticks_) : 0));
     std::fclose(f);

@@ -5,7 +5,9 @@
 //                             "key C", "ext S", "drop key C" / "drop ext S"
 //                             (buffer full), "pointer X Y", "buttons B"
 //   VEKLIJA_STATS=path        at exit, one "name value" line each: seconds,
-//                             pumps, presents, present_late_max_us, ticks
+//                             pumps, presents, present_late_max_us (how far
+//                             into its frame a picture was up, the first one
+//                             aside), presents_late (past their frame), ticks
 //                             (frame boundaries waited for), tick_rate_hz,
 //                             ticks_skipped (frames without a tick between
 //                             the first tick and the last)
@@ -36,6 +38,7 @@ private:
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;
     std::uint64_t present_late_max_us_ = 0;
+    std::uint64_t presents_late_ = 0;
     std::uint64_t ticks_ = 0;
     std::int64_t first_tick_frame_ = -1;
     std::int64_t last_tick_frame_ = -1;
