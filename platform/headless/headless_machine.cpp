@@ -76,6 +76,7 @@ void HeadlessMachine::warp_pointer(int x, int y) { warps_.emplace_back(x, y); }
 void HeadlessMachine::wait_until(std::uint64_t deadline_us) { now_us_ = std::max(now_us_, deadline_us); }
 
 void HeadlessMachine::idle(std::uint64_t frame_boundary_us) {
+    ++idles_;
     now_us_ = std::max(now_us_ + 1, std::min(now_us_ + config_.idle_quantum_us, frame_boundary_us));
 }
 
