@@ -37,7 +37,10 @@ void HeadlessMachine::click(int x, int y) {
 void HeadlessMachine::call(std::function<void()> action) { schedule({0, Kind::action, 0, 0, std::move(action)}); }
 void HeadlessMachine::close() { schedule({0, Kind::close, 0, 0, {}}); }
 
-void HeadlessMachine::present(const FrameView&) { ++presents_; }
+void HeadlessMachine::present(const FrameView&) {
+    ++presents_;
+    present_times_.push_back(now_us_);
+}
 
 void HeadlessMachine::pump(InputSink& sink) {
     if (quitting_) throw QuitRequested{};

@@ -48,6 +48,8 @@ public:
 
     // --- what the program did ----------------------------------------------------
     int presents() const { return presents_; }
+    // Virtual time of every present, in order.
+    const std::vector<std::uint64_t>& present_times() const { return present_times_; }
     bool display_open() const { return display_open_; }
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
     // Times the program polled on and on without waiting, so that the clock
@@ -93,6 +95,7 @@ private:
     bool quitting_ = false;
     bool display_open_ = false;
     int presents_ = 0;
+    std::vector<std::uint64_t> present_times_;
     int stalls_ = 0;
     int idles_ = 0;
     std::uint64_t last_pump_us_ = 0;
