@@ -15,6 +15,16 @@ std::string file_text(const std::string& path) {
     return s.str();
 }
 
+RunnerResult::RunnerResult(RunnerResult&& other) noexcept
+    : exit_code(other.exit_code), out(std::move(other.out)), err(std::move(other.err)), dir(std::move(other.dir)) {
+    other.dir.clear();
+}
+
+RunnerResult::~RunnerResult() {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
 RunnerResult run_runner(const std::string& script, const std::string& extra_args) {
     RunnerResult r;
     std::string pattern = (std::filesystem::temp_directory_path() / "veklija-runner-XXXXXX").string();

@@ -8,7 +8,12 @@ struct RunnerResult {
     int exit_code = -1;
     std::string out;  // standard output
     std::string err;  // standard error
-    std::string dir;  // where it ran; files it wrote are here
+    std::string dir;  // where it ran; files it wrote are here, removed with the result
+
+    RunnerResult() = default;
+    RunnerResult(RunnerResult&& other) noexcept;
+    RunnerResult& operator=(RunnerResult&&) = delete;
+    ~RunnerResult();
 };
 
 RunnerResult run_runner(const std::string& script, const std::string& extra_args = "");
