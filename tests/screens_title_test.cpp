@@ -83,7 +83,7 @@ TEST(TitleScreen, KeysChooseWhatHappens) {
     };
     const Case cases[] = {
         {27, -1, "abcd"}, {'x', 0, "abcd"}, {' ', 0, "abcd"}, {13, 0, "abcd"},
-        {'I', 0, "d"},    {'i', 0, "d"},    {'O', 0, "cd"},   {'o', 0, "cd"},
+        {'I', 0, ""},     {'i', 0, ""},     {'O', 0, "cd"},   {'o', 0, "cd"},
     };
     for (const Case& c : cases) {
         HeadlessPc pc;
