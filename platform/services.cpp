@@ -53,13 +53,20 @@ void mouse_hide() {
 }
 
 std::int16_t mouse_state(MouseState& state) {
-    const MouseDriver& mouse = pc().mouse;
-    const MouseState before = state;
+    EmulatedPc& p = pc();
     platform_call();
+    const MouseDriver& mouse = p.mouse;
     state.x = static_cast<std::int16_t>(mouse.x());
     state.y = static_cast<std::int16_t>(mouse.y());
     state.buttons = mouse.buttons();
-    if (state.x == before.x && state.y == before.y && state.buttons == before.buttons) {
+    // Nothing new since the last call is an empty poll, whatever the caller's
+    // local held before (callers often pass a fresh one each pass).
+    const bool same = mouse.x() == p.reported_mouse_x && mouse.y() == p.reported_mouse_y &&
+                      mouse.buttons() == p.reported_mouse_buttons;
+    p.reported_mouse_x = mouse.x();
+    p.reported_mouse_y = mouse.y();
+    p.reported_mouse_buttons = mouse.buttons();
+    if (same) {
         note_empty_poll();
     } else {
         note_wait();
