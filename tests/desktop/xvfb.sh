@@ -32,3 +32,47 @@ wait_for_window() {
     done
     return 1
 }
+
+# start_game [ENV=VALUE...]: runs the game in the background with its input
+# traced to $work/trace; sets game_pid and window.
+start_game() {
+    : >"$work/trace"
+    env VEKLIJA_TRACE_INPUT="$work/trace" "$@" "$game" >"$work/stdout" 2>"$work/stderr" &
+    game_pid=$!
+    window="$(wait_for_window)" || { echo "FAIL: no window appeared"; cat "$work/stderr"; exit 1; }
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.5
+}
+
+# expect_trace LINE: waits up to 3 s for the program to report receiving LINE
+# after the mark set by mark_trace.
+trace_mark=0
+mark_trace() { trace_mark=$(wc -l <"$work/trace"); }
+expect_trace() {
+    for _ in $(seq 1 30); do
+        tail -n +"$((trace_mark + 1))" "$work/trace" | grep -qx -- "$1" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: the program did not receive '$1'; it got:"; tail -n +"$((trace_mark + 1))" "$work/trace" | tr '\n' ';'; echo
+    failures=$((failures + 1))
+    return 1
+}
+
+# finish_game: closes the window as a window manager would and expects exit 0.
+finish_game() {
+    python3 "$here/close_window.py" "$window"
+    local rc=0
+    for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$game_pid" 2>/dev/null; then
+        echo "FAIL: closing the window did not end the program"; kill -KILL "$game_pid"; failures=$((failures + 1))
+    fi
+    wait "$game_pid"; rc=$?
+    [ "$rc" -eq 0 ] || { echo "FAIL: exit code $rc after closing the window"; failures=$((failures + 1)); }
+    game_pid=""
+}
+
+cleanup() {
+    [ -n "${game_pid:-}" ] && kill -KILL "$game_pid" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}

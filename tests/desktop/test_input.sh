@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Real X input (xdotool) reaching the game as DOS key codes and mouse
+# buttons; an arrow in play warps the host pointer onto the cursor's cell;
+# a button held when the window loses focus is let go.
+set -u
+game="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+trap cleanup EXIT
+for tool in xdotool xwininfo python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+start_xvfb 1600x1200
+start_game
+xdotool mousemove --window "$window" 1000 900; sleep 0.2
+
+# Each xdotool key and the codes the program must queue for it. The first
+# key leaves the title screen for a game; in play only arrows, Enter, Space,
+# Tab and Esc do anything, and Esc comes last.
+cases=(
+    "x|key 120"
+    "a|key 97"        "shift+a|key 65"
+    "Caps_Lock b|key 66"   "shift+b|key 98"   "Caps_Lock|"
+    "1|key 49"        "exclam|key 33"     "at|key 64"     "bracketleft|key 91"
+    "ctrl+c|key 3"    "ctrl+z|key 26"     "BackSpace|key 8"
+    "F1|ext 59"       "F10|ext 68"        "Home|ext 71"   "End|ext 79"
+    "Prior|ext 73"    "Next|ext 81"       "Insert|ext 82" "Delete|ext 83"
+    "KP_Home|ext 71"  "KP_Down|ext 80"    "KP_Delete|ext 83"
+    "Up|ext 72"       "Down|ext 80"       "Right|ext 77"  "Left|ext 75"
+    "KP_Enter|key 13" "Return|key 13"     "space|key 32"
+    "Tab|key 9"       "z|key 122"
+)
+echo "--- keys"
+for c in "${cases[@]}"; do
+    keys="${c%%|*}"
+    want="${c#*|}"
+    mark_trace
+    # shellcheck disable=SC2086
+    xdotool key --delay 40 $keys
+    [ -n "$want" ] && expect_trace "$want" && echo "ok    $keys -> $want"
+done
+sleep 0.3
+if grep -q '^drop ' "$work/trace"; then echo "FAIL: keys were dropped"; failures=$((failures + 1)); fi
+
+echo "--- an arrow in play puts the host pointer on the cursor's cell"
+mark_trace
+xdotool key Up; sleep 0.3
+moved="$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep '^pointer' | tail -1)"
+read -r _ gx gy <<<"$moved"
+eval "$(xdotool getmouselocation --shell)"
+eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/W/')"
+if [ -z "$moved" ]; then
+    echo "FAIL: the pointer did not follow the cursor"; failures=$((failures + 1))
+elif [ $(((X - WX) / 2)) -ne "$gx" ] || [ $(((Y - WY) / 2)) -ne "$gy" ]; then
+    echo "FAIL: host pointer at $((X - WX)),$((Y - WY)) in the window, game pointer at $gx,$gy"
+    failures=$((failures + 1))
+else
+    echo "ok    game pointer $gx,$gy, host pointer $((X - WX)),$((Y - WY)) in the 2x window"
+fi
+
+echo "--- buttons"
+xdotool mousemove --window "$window" 1270 950; sleep 0.1   # off the well: a click there does nothing
+for b in "1 1" "3 2" "2 4"; do
+    read -r xbutton bit <<<"$b"
+    mark_trace
+    xdotool mousedown "$xbutton"; expect_trace "buttons $bit" && echo "ok    button $xbutton down -> $bit"
+    mark_trace
+    xdotool mouseup "$xbutton"; expect_trace "buttons 0" && echo "ok    button $xbutton up -> 0"
+done
+
+echo "--- a button held while the window loses focus is let go"
+mark_trace
+xdotool mousedown 1; expect_trace "buttons 1"
+mark_trace
+xdotool windowfocus "$(xwininfo -root | awk '/Window id/{print $4}')"
+expect_trace "buttons 0" && echo "ok    released on focus loss"
+xdotool mouseup 1
+xdotool windowfocus "$window"; sleep 0.2
+
+echo "--- Esc ends the game, closing the window ends the program"
+mark_trace
+xdotool key Escape; expect_trace "key 27"
+finish_game
+[ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
+[ "$failures" -eq 0 ]

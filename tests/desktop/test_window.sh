@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: it opens at 2x, shows the title screen exactly
+# as the headless runner draws it, scales by whole multiples with black
+# borders, maps the pointer through that at every size, keeps Alt+Enter to
+# itself, and closing it ends the program with exit code 0.
+set -u
+game="$1"
+headless="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+trap cleanup EXIT
+for tool in xdotool import convert identify python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+# The reference: the title screen as the headless runner shows it.
+printf 'wait 30\nshot %s/reference.png\nwait 1\n' "$work" >"$work/title.script"
+"$headless" "$work/title.script" || { echo "FAIL: the headless runner failed"; exit 1; }
+
+start_xvfb 1600x1200
+start_game VEKLIJA_STATS="$work/stats"
+
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}'; }
+pointer_at() {  # window coordinates -> expected screen pixel
+    mark_trace
+    xdotool mousemove --window "$window" "$1" "$2"
+    expect_trace "pointer $3 $4"
+}
+shot_matches() {  # left top scale pointer_x pointer_y
+    sleep 0.3
+    import -window "$window" "$work/shot.png"
+    python3 "$here/screen_compare.py" "$work/shot.png" "$work/reference.png" "$@" || failures=$((failures + 1))
+}
+
+echo "--- 2x: the starting size on a 1600 x 1200 desktop"
+[ "$(geometry)" = "1280x960" ] || { echo "FAIL: the window opened at $(geometry)"; failures=$((failures + 1)); }
+# The pointer is still where the driver's reset put it: the middle.
+shot_matches 0 0 2 320 240
+pointer_at 200 300 100 150
+pointer_at 203 305 101 152
+pointer_at 1279 959 639 479
+pointer_at 0 0 0 0
+shot_matches 0 0 2 0 0
+
+echo "--- 1x with borders: a 1000 x 700 window"
+xdotool windowsize --sync "$window" 1000 700; sleep 0.3
+pointer_at 500 400 320 290
+shot_matches 180 110 1 320 290
+pointer_at 180 110 0 0
+pointer_at 819 589 639 479
+pointer_at 50 650 0 479   # on the border: the pointer stops at the edge
+
+echo "--- 2x with borders: a 1500 x 1100 window"
+xdotool windowsize --sync "$window" 1500 1100; sleep 0.3
+pointer_at 311 171 100 50
+shot_matches 110 70 2 100 50
+
+echo "--- Alt+Enter belongs to the window, not to the game"
+mark_trace
+xdotool key --window "$window" alt+Return; sleep 0.3
+xdotool key --window "$window" alt+Return; sleep 0.3
+if grep -q '^key 13$' <(tail -n +"$((trace_mark + 1))" "$work/trace"); then
+    echo "FAIL: Alt+Enter reached the game"; failures=$((failures + 1))
+fi
+kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: the program ended"; exit 1; }
+
+echo "--- closing the window"
+finish_game
+cat "$work/stats" 2>/dev/null | tr '\n' ' '; echo
+[ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
+[ "$failures" -eq 0 ]
