@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Leaving: SIGTERM or SIGINT ends the program at once, with exit code 0, from
+# whatever it waits in; without a display it says it needs VGA and exits 1.
+set -u
+game="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+trap cleanup EXIT
+command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+# Background jobs keep SIGINT as it was, so that it can be sent to them.
+set -m
+
+echo "--- no display"
+mkdir -p "$work/runtime"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
+    timeout 10 "$game" 2>/dev/null)"
+rc=$?
+if [ "$out" = "Graphics Init Failure. This program requires VGA." ] && [ $rc -eq 1 ]; then
+    echo "ok    \"$out\", exit code 1"
+else
+    echo "FAIL: without a display: \"$out\", exit code $rc"; failures=$((failures + 1))
+fi
+
+start_xvfb 1024x768
+
+ends_by() {  # SIGNAL WHERE: the program must end within half a second with 0
+    local t0 t1 rc
+    t0=$(date +%s%N)
+    kill -"$1" "$game_pid"
+    for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.01; done
+    t1=$(date +%s%N)
+    if kill -0 "$game_pid" 2>/dev/null; then
+        echo "FAIL: SIG$1 $2 did not end the program"; kill -KILL "$game_pid"; failures=$((failures + 1))
+    fi
+    wait "$game_pid"; rc=$?
+    game_pid=""
+    if [ $rc -ne 0 ]; then
+        echo "FAIL: SIG$1 $2: exit code $rc"; failures=$((failures + 1))
+    else
+        echo "ok    SIG$1 $2: exit code 0 after $(((t1 - t0) / 1000000)) ms"
+    fi
+}
+
+echo "--- signals"
+start_game
+[ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}')" = "640x480" ] ||
+    { echo "FAIL: on a 1024 x 768 desktop the window should open at 1x"; failures=$((failures + 1)); }
+ends_by TERM "on the title screen"
+start_game
+ends_by INT "on the title screen"
+start_game
+xdotool key x; sleep 0.3; xdotool key Tab; sleep 0.3
+ends_by INT "in the pause"
+start_game
+xdotool key x; sleep 0.3; xdotool key Tab; sleep 0.3
+xdotool mousemove --window "$window" 600 450 mousedown 1; sleep 0.3
+ends_by TERM "in the pause with a button held"
+xdotool mouseup 1
+start_game
+xdotool key x; sleep 1
+ends_by TERM "in play"
+
+[ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
+[ "$failures" -eq 0 ]
