@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Measures the real game under Xvfb: CPU use of the whole process while the
+# title screen waits, CPU use in play at level 1, and the tick rate in play,
+# from the desktop machine's run statistics (VEKLIJA_STATS, see
+# platform/sdl/run_log.h). Not a test: it prints figures.
+#
+#   scripts/measure-desktop.sh [path/to/veklija] [play seconds, default 20]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game="${1:-build/veklija}"
+play_s="${2:-20}"
+[ -x "$game" ] || { echo "no game binary at $game (build first)"; exit 1; }
+for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }; done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+xvfb_pid=$!
+read -r -t 10 number <"$work/displayfd"
+export DISPLAY=":$number"
+
+ticks_per_s=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+cpu_percent() {  # seconds
+    local a b
+    a=$(cpu_ticks); sleep "$1"; b=$(cpu_ticks)
+    awk -v d=$((b - a)) -v hz="$ticks_per_s" -v s="$1" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+}
+
+VEKLIJA_STATS="$work/stats" "$game" 2>/dev/null &
+game_pid=$!
+window=""
+for _ in $(seq 1 100); do
+    window="$(xdotool search --onlyvisible --name '^Veklija$' 2>/dev/null | head -1)" && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "the window did not appear"; exit 1; }
+xdotool windowfocus "$window"
+sleep 2
+
+echo "CPU on the title screen (10 s):   $(cpu_percent 10) % of one core"
+xdotool mousemove --window "$window" 1270 950   # away from the well
+xdotool key space                            # any other key starts a game at level 1
+sleep 1
+echo "CPU in play at level 1 (${play_s} s):  $(cpu_percent "$play_s") % of one core"
+kill -TERM "$game_pid"
+wait "$game_pid" || true
+game_pid=""
+echo "run statistics:"
+sed 's/^/    /' "$work/stats"
+awk '/^tick_rate_hz/ { printf "tick rate in play: %.3f per second\n", $2 }' "$work/stats"
