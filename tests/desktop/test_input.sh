@@ -80,6 +80,13 @@ expect_trace "buttons 0" && echo "ok    released on focus loss"
 xdotool mouseup 1
 xdotool windowfocus "$window"; sleep 0.2
 
+echo "--- a held key repeats as the host repeats it"
+mark_trace
+xdotool keydown Left; sleep 1.5; xdotool keyup Left; sleep 0.2
+repeats=$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -c '^ext 75$')
+if [ "$repeats" -ge 5 ]; then echo "ok    Left held 1.5 s: $repeats codes"; else
+    echo "FAIL: Left held 1.5 s gave $repeats codes"; failures=$((failures + 1)); fi
+
 echo "--- Esc ends the game, closing the window ends the program"
 mark_trace
 xdotool key Escape; expect_trace "key 27"
