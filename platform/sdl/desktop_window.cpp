@@ -75,7 +75,6 @@ void DesktopWindow::close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    fullscreen_ = false;
 }
 
 void DesktopWindow::recreate_texture() {
@@ -139,13 +138,13 @@ void DesktopWindow::redraw() {
 
 void DesktopWindow::toggle_fullscreen() {
     if (window_ == nullptr) return;
-    if (!fullscreen_) {
+    // Ask the window itself: the window manager may have changed it too.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
         SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
-        fullscreen_ = false;
     }
     redraw();
 }

@@ -52,7 +52,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::vector<std::uint32_t> picture_;  // 640 x 480 ARGB, pointer included
     bool cursor_hidden_ = false;
-    bool fullscreen_ = false;
     int windowed_w_ = 0;
     int windowed_h_ = 0;
 };
