@@ -76,6 +76,7 @@ public:
         in_title_ = true;
         in_play_ = false;
         scene_ = Scene::title;
+        player_.title_appeared();
         progress();
     }
     void enter_play() {

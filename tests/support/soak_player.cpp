@@ -51,7 +51,7 @@ const SoakPlayer::Weights& SoakPlayer::weights_for(Scene scene) {
     static const Weights instructions = {{1, 1, 0.5, 3, 2, 10, 6, 1, 5, 1, 2, 6, 6, 5, 1, 0}};
     static const Weights options = {{1, 1, 0.5, 2, 30, 4, 3, 1, 4, 1, 8, 6, 6, 15, 1, 0}};
     static const Weights play = {{30, 22, 0.6, 0.005, 2, 6, 4, 15, 4, 2, 2, 5, 5, 2, 10, 0}};
-    static const Weights box = {{3, 1, 0.5, 0.5, 1, 5, 3, 1, 2, 1, 1, 3, 3, 1, 2, 0}};
+    static const Weights box = {{1, 3, 0.5, 0.5, 3, 5, 1, 1, 2, 1, 1, 3, 3, 1, 2, 0}};
     switch (scene) {
     case Scene::title: return title;
     case Scene::instructions: return instructions;
@@ -92,11 +92,28 @@ void SoakPlayer::frame(std::int64_t frame_number, Scene scene, InputSink& sink) 
         buttons(sink, 0);
     }
     scene_ = scene;
+    if (!tour_.empty()) {
+        if (!sink.keys.waiting() && random_.chance(0.2)) {
+            key(sink, tour_.back());
+            tour_.pop_back();
+        }
+        return;
+    }
     if (!random_.chance(rate_)) return;
-    // Off the playfield a player whose key has not been taken yet mostly
-    // waits to see it answered; in play it may hammer the keys.
-    if (scene != Scene::play && sink.keys.waiting() && random_.chance(0.9)) return;
+    // A player whose key has not been taken yet mostly waits to see it
+    // answered; in play it may hammer the keys a little.
+    const std::size_t waiting = sink.keys.codes().size();
+    if (scene != Scene::play && waiting > 0 && random_.chance(0.9)) return;
+    if (waiting > 2 && random_.chance(0.9)) return;
     act(pick(scene), frame_number, sink);
+}
+
+void SoakPlayer::title_appeared() {
+    if (!random_.chance(0.3)) return;
+    // Read the three pages, set every option once and come back; typed in
+    // the order they stand here.
+    static constexpr std::uint8_t tour[] = {'i', ' ', 'n', 'x', 'o', 's', 'd', 'l', 'S', 'D', 'L', 'q'};
+    tour_.assign(std::rbegin(tour), std::rend(tour));
 }
 
 void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) {

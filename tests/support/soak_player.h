@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // a click scheduled for this frame.
     void frame(std::int64_t frame_number, Scene scene, InputSink& sink);
 
+    // A title screen has just come up: now and then the player looks round
+    // every screen before it plays.
+    void title_appeared();
+
     const PlayerCounts& counts() const { return counts_; }
 
 private:
@@ -75,4 +80,5 @@ private:
     int ordinary_sweep_ = 0;            // walks every code in turn
     int extended_sweep_ = 0;
     std::vector<std::int64_t> releases_at_;  // frames at which a click lets go
+    std::vector<std::uint8_t> tour_;         // keys still to type, last first
 };
