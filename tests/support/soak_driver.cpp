@@ -55,7 +55,7 @@ public:
 
     void checkpoint() override {
         if (now_us() - last_progress_us_ > stuck_after_us)
-            throw SoakFault{"no tick and no title screen for 20 minutes of play: the program is stuck"};
+            throw SoakFault{"no tick and no title screen for 20 minutes of play: the program is stuck " + where()};
         if (in_title_) {
             ++figures_.checks;
             const std::string fault = check_quiet_invariants();
@@ -93,6 +93,16 @@ public:
     }
     void progress() { last_progress_us_ = now_us(); }
     const SoakPlayer& player() const { return player_; }
+
+    // Where the program stands, for a failure report.
+    std::string where() const {
+        static const char* const names[] = {"title", "instructions", "options", "play", "box"};
+        std::ostringstream out;
+        out << "(screen " << names[static_cast<int>(scene_)] << ", keys waiting " << pc().keys.codes().size()
+            << ", buttons " << pc().mouse.buttons() << ", pointer " << pc().mouse.x() << "," << pc().mouse.y()
+            << ", frame " << last_frame_ << ")";
+        return out.str();
+    }
 
 private:
     SoakPlayer player_;

@@ -50,7 +50,7 @@ const SoakPlayer::Weights& SoakPlayer::weights_for(Scene scene) {
     static const Weights title = {{2, 2, 1, 1.5, 40, 6, 4, 2, 6, 2, 8, 5, 5, 12, 2, 0}};
     static const Weights instructions = {{1, 1, 0.5, 3, 2, 10, 6, 1, 5, 1, 2, 6, 6, 5, 1, 0}};
     static const Weights options = {{1, 1, 0.5, 2, 30, 4, 3, 1, 4, 1, 8, 6, 6, 15, 1, 0}};
-    static const Weights play = {{30, 22, 0.6, 0.005, 2, 6, 4, 15, 4, 2, 2, 5, 5, 2, 10, 0}};
+    static const Weights play = {{30, 22, 0.6, 0.005, 2, 12, 8, 15, 4, 2, 2, 5, 5, 2, 10, 0}};
     static const Weights box = {{1, 3, 0.5, 0.5, 3, 5, 1, 1, 2, 1, 1, 3, 3, 1, 2, 0}};
     switch (scene) {
     case Scene::title: return title;
@@ -92,8 +92,13 @@ void SoakPlayer::frame(std::int64_t frame_number, Scene scene, InputSink& sink) 
         buttons(sink, 0);
     }
     scene_ = scene;
+    // The tour is for the title screens; a game that began meanwhile (a
+    // button still down starts one) ends it.
+    if (scene == Scene::play || scene == Scene::box) tour_.clear();
     if (!tour_.empty()) {
-        if (!sink.keys.waiting() && random_.chance(0.2)) {
+        if (sink.mouse.buttons() != 0 && releases_at_.empty()) {
+            buttons(sink, 0);  // a screen waiting for a release reads no keys
+        } else if (!sink.keys.waiting() && random_.chance(0.2)) {
             key(sink, tour_.back());
             tour_.pop_back();
         }
@@ -102,7 +107,8 @@ void SoakPlayer::frame(std::int64_t frame_number, Scene scene, InputSink& sink) 
     if (!random_.chance(rate_)) return;
     // A player whose key has not been taken yet mostly waits to see it
     // answered; in play it may hammer the keys a little.
-    const std::size_t waiting = sink.keys.codes().size();
+    // A held button keeps a screen from reading keys, so it never waits then.
+    const std::size_t waiting = sink.mouse.buttons() != 0 ? 0 : sink.keys.codes().size();
     if (scene != Scene::play && waiting > 0 && random_.chance(0.9)) return;
     if (waiting > 2 && random_.chance(0.9)) return;
     act(pick(scene), frame_number, sink);
@@ -140,7 +146,7 @@ void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) 
             std::uint8_t code = 27;
             while (code == 27) code = static_cast<std::uint8_t>(random_.below(256));
             key(sink, code);
-        } else if (random_.chance(0.5)) {
+        } else if (random_.chance(0.8)) {
             key(sink, static_cast<std::uint8_t>(ordinary_sweep_));
             ordinary_sweep_ = (ordinary_sweep_ + 1) % 256;
         } else {
@@ -148,7 +154,7 @@ void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) 
         }
         break;
     case Action::any_extended:
-        if (random_.chance(0.5)) {
+        if (random_.chance(0.8)) {
             extended(sink, static_cast<std::uint8_t>(extended_sweep_));
             extended_sweep_ = (extended_sweep_ + 1) % 256;
         } else {
@@ -270,6 +276,10 @@ bool row_target(int& col, int& row) {
 void SoakPlayer::aim(std::int64_t frame_number, InputSink& sink) {
     int col = 0;
     int row = 0;
+    if (sink.mouse.buttons() != 0 && releases_at_.empty()) {
+        buttons(sink, 0);  // a button left down holds the whole game
+        return;
+    }
     if (!row_target(col, row)) return;
     if (mouse_buttons != 0 && random_.chance(0.7)) {
         move(sink, col * 39 + 203 + random_.between(1, 37), row * 39 + 8 + random_.between(1, 37));
