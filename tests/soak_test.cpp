@@ -73,11 +73,25 @@ TEST_F(SoakChecks, EachPlantedFaultIsReported) {
 }
 
 TEST_F(SoakChecks, TheTitleScreensMustBeSilent) {
-    EXPECT_EQ(check_quiet_invariants(), "");
+    EXPECT_EQ(check_quiet_invariants(true), "");
     tone_on(1000);
-    EXPECT_NE(check_quiet_invariants().find("speaker"), std::string::npos);
+    EXPECT_NE(check_quiet_invariants(true).find("speaker"), std::string::npos);
     tone_off();
-    EXPECT_EQ(check_quiet_invariants(), "");
+    EXPECT_EQ(check_quiet_invariants(true), "");
+}
+
+TEST(SoakChecksWithoutMouse, AnyCallOfTheDriverIsReported) {
+    HeadlessPc headless(HeadlessPc::without_mouse());
+    new_game();
+    TickExpectations expect;
+    expect.mouse_present = false;
+    EXPECT_EQ(check_tick_invariants(expect), "");
+    EXPECT_EQ(check_quiet_invariants(false), "");
+    mouse_hide();
+    EXPECT_NE(check_tick_invariants(expect).find("without a mouse"), std::string::npos);
+    mouse_show();
+    mouse_show();
+    EXPECT_NE(check_quiet_invariants(false).find("without a mouse"), std::string::npos);
 }
 
 TEST(Soak, ShortPassOverEveryScreenFindsNoFault) {

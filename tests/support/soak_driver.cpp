@@ -58,7 +58,7 @@ public:
             throw SoakFault{"no tick and no title screen for 20 minutes of play: the program is stuck " + where()};
         if (in_title_) {
             ++figures_.checks;
-            const std::string fault = check_quiet_invariants();
+            const std::string fault = check_quiet_invariants(mouse_buttons != 0);
             if (!fault.empty()) throw SoakFault{"on the title screens: " + fault};
             const bool instructions = instructions_shown();
             const bool options = options_shown();
