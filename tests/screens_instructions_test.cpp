@@ -65,11 +65,12 @@ TEST(InstructionsText, NoticeAndContactBlockKeepTheirLayout) {
         } else if (i >= 20 && i <= 23) {
             EXPECT_EQ(text.substr(0, 22), std::string(22, ' ')) << "row " << i;
             EXPECT_NE(text[22], ' ') << "row " << i;
-        } else {
-            ASSERT_FALSE(text.empty()) << "row " << i;
+        } else if (!text.empty()) {
             EXPECT_NE(text[0], ' ') << "row " << i;
         }
     }
+    // The notice starts and ends with text and the block closes with two rows.
+    for (int i : {6, 18, 25, 26}) EXPECT_NE(row(instructions_page3, i), "") << "row " << i;
 }
 
 TEST(Instructions, ThreePagesEachLeftByOneKeyEscIncluded) {
@@ -164,4 +165,48 @@ TEST(Instructions, EachPageStandsOnItsPanelOverTheTitleScreen) {
         EXPECT_EQ(at(607, panel.bottom - 5), 15) << "page " << p + 1;  // groove, right
         EXPECT_EQ(at(45, panel.bottom - 5), 7) << "page " << p + 1;
     }
+}
+
+TEST(Instructions, RowsStandWhereTheyShouldInTheScaledSmallFont) {
+    HeadlessPc pc;
+    setfillstyle(SOLID_FILL, 14);
+    bar(0, 0, 639, 479);
+    std::vector<std::vector<std::uint8_t>> pages;
+    for (char key : std::string("abc")) {
+        pc.machine.wait_frames(3);
+        pc.machine.call([&] { pages.push_back(snapshot()); });
+        pc.machine.key(static_cast<std::uint8_t>(key));
+    }
+    arm_watchdog(pc.machine);
+    show_instructions();
+    ASSERT_EQ(pages.size(), 3u);
+
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
+    std::vector<TextBox> page1{text_box(190, 40, "INSTRUCTIONS")};
+    settextstyle(SMALL_FONT, HORIZ_DIR, 1);
+    setusercharsize(11, 8, 3, 2);
+    // The rows are 13 or 14 pixels tall and 17 apart on pages 1 and 2.
+    EXPECT_GE(textheight("A"), 13);
+    EXPECT_LE(textheight("A"), 14);
+    std::vector<TextBox> page2, page3;
+    for (int i = 0; i < instructions_page1_rows; ++i) page1.push_back(text_box(70, 90 + 17 * i, instructions_page1[i]));
+    for (int i = 0; i < instructions_page2_rows; ++i) page2.push_back(text_box(70, 40 + 17 * i, instructions_page2[i]));
+    for (int i = 0; i < instructions_page3_rows; ++i) page3.push_back(text_box(60, 20 + 16 * i, instructions_page3[i]));
+    expect_ink_only_in(pages[0], 0, page1, "page 1");
+    expect_ink_only_in(pages[1], 0, page2, "page 2");
+    expect_ink_only_in(pages[2], 0, page3, "page 3");
+
+    // Every row fits inside its panel's groove.
+    for (const auto* boxes : {&page1, &page2, &page3}) {
+        for (const TextBox& t : *boxes) EXPECT_LE(t.x + t.w, 607) << t.text;
+    }
+    // The tab of page 2's row 18 takes no width: its text lines up with row 17's.
+    const auto first_ink_x = [&](int y0) {
+        for (int x = 40; x < 640; ++x)
+            for (int y = y0; y < y0 + 14; ++y)
+                if (pages[1][y * screen_width + x] == 0) return x;
+        return -1;
+    };
+    EXPECT_EQ(textwidth("  \t   a"), textwidth("     a"));
+    EXPECT_NEAR(first_ink_x(40 + 17 * 18), first_ink_x(40 + 17 * 17), 2);
 }

@@ -221,3 +221,34 @@ TEST(OptionsDialog, PaintsItsPanelAndIndicatorsAndLeavesThePointerShown) {
         EXPECT_EQ(at(397, top + 20), 15) << top;
     }
 }
+
+TEST(OptionsDialog, TextsStandInTheirBoxes) {
+    HeadlessPc pc;
+    setfillstyle(SOLID_FILL, 14);
+    bar(0, 0, 639, 479);
+    std::vector<std::uint8_t> shot;
+    pc.machine.wait_frames(2);
+    pc.machine.call([&] { shot = snapshot(); });
+    pc.machine.key('q');
+    arm_watchdog(pc.machine);
+    options_dialog();
+    ASSERT_FALSE(shot.empty());
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
+    std::vector<TextBox> boxes{text_box(230, 100, "OPTIONS")};
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    boxes.insert(boxes.end(), {
+                                  text_box(70, 150, "Click on the Indicator Box or Press the first letter"),
+                                  text_box(70, 170, "of each Option to Change. Press any other key or click"),
+                                  text_box(70, 190, "outside of this window when done."),
+                                  text_box(70, 240, "Sound:"),
+                                  text_box(70, 280, "Destroy Falling Blocks:"),
+                                  text_box(70, 320, "Level to Start at:"),
+                                  text_box(368, 245, "ON"),
+                                  text_box(368, 285, "OFF"),
+                                  text_box(375, 325, "1"),
+                              });
+    expect_ink_only_in(shot, 0, boxes, "options");
+    // Labels end left of the indicators; values stay inside theirs.
+    for (int i = 4; i <= 6; ++i) EXPECT_LT(boxes[i].x + boxes[i].w, 360) << boxes[i].text;
+    for (int i = 7; i <= 9; ++i) EXPECT_LE(boxes[i].x + boxes[i].w, 400) << boxes[i].text;
+}
