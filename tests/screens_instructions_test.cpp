@@ -123,10 +123,12 @@ TEST(Instructions, AClickLeavesAPageAndAHeldButtonEndsItAtTheRelease) {
 TEST(Instructions, WithoutAMouseKeysAloneLeaveThePagesAndTheDriverIsLeftAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     type(pc.machine, "abc");
     arm_watchdog(pc.machine);
     show_instructions();
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls);
     EXPECT_EQ(keys_left(), "");
 }
 

@@ -184,11 +184,13 @@ TEST(OptionsDialog, KeyAndPressInOnePassBothCount) {
 TEST(OptionsDialog, WithoutAMouseKeysAloneDriveItAndTheDriverIsLeftAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     type(pc.machine, "sdlq");
     arm_watchdog(pc.machine);
     options_dialog();
     EXPECT_EQ(describe(options_now()), describe({0, 1, 2}));
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls);
 }
 
 TEST(OptionsDialog, PaintsItsPanelAndIndicatorsAndLeavesThePointerShown) {

@@ -180,6 +180,7 @@ TEST(TitleScreen, PaintsTheScreenYellowAndLeavesThePointerShown) {
 TEST(TitleScreen, WithoutAMouseKeysAloneDriveItAndTheDriverIsLeftAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     // Options: level up, close; instructions: three pages; then play.
     pc.machine.key('o');
     type(pc.machine, "lq");
@@ -190,6 +191,7 @@ TEST(TitleScreen, WithoutAMouseKeysAloneDriveItAndTheDriverIsLeftAlone) {
     EXPECT_EQ(start_level, 2);
     EXPECT_EQ(keys_left(), "");
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls);
 }
 
 TEST(TitleScreen, TextsStandInTheirBoxes) {
