@@ -217,3 +217,25 @@ TEST(TextOutput, UpwardTextOffScreenIsClipped) {
     draw(SMALL_FONT, VERT_DIR, 6, 630, -3000, "Clipped at the corner");
     EXPECT_EQ(ink().count, 0);
 }
+
+TEST(TextOutput, ThePenMovesExactlyByTextwidth) {
+    HeadlessPc pc;
+    struct Case {
+        int font;
+        int size;
+    };
+    for (const Case& c : {Case{SMALL_FONT, 5}, Case{SMALL_FONT, 6}, Case{SMALL_FONT, 0}, Case{TRIPLEX_FONT, 5},
+                          Case{TRIPLEX_FONT, 7}}) {
+        settextstyle(SMALL_FONT, HORIZ_DIR, 1);
+        setusercharsize(11, 8, 3, 2);  // what size 0 picks up
+        settextstyle(c.font, HORIZ_DIR, c.size);
+        setcolor(15);
+        clear();
+        outtextxy(50, 100, "Vek Points: ");
+        outtextxy(50 + textwidth("Vek Points: "), 100, "50 left");
+        const Pixels in_two = ::pc().video.pixels;
+        clear();
+        outtextxy(50, 100, "Vek Points: 50 left");
+        EXPECT_TRUE(in_two == ::pc().video.pixels) << "font " << c.font << " size " << c.size;
+    }
+}
