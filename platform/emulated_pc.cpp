@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/graphics.h"
+
 namespace {
 EmulatedPc the_pc;
 Machine* current_machine = nullptr;
@@ -19,6 +21,7 @@ std::uint32_t ega_to_rgb(std::uint8_t v) {
 void boot_pc(Machine& m) {
     current_machine = &m;
     the_pc = EmulatedPc{};
+    reset_graphics_library();
     the_pc.mouse.install(m.mouse_button_count());
     origin_us = m.now_us();
 }

@@ -3,6 +3,7 @@
 // names, drawing into the emulated PC's video memory.
 
 #include <cstdint>
+#include <vector>
 
 inline constexpr int VGA = 9;
 inline constexpr int VGAHI = 2;
@@ -12,6 +13,10 @@ inline constexpr int grInvalidDriver = -4;
 inline constexpr int grInvalidFont = -13;
 inline constexpr int SOLID_FILL = 1;
 inline constexpr int COPY_PUT = 0;
+inline constexpr int XOR_PUT = 1;
+inline constexpr int OR_PUT = 2;
+inline constexpr int AND_PUT = 3;
+inline constexpr int NOT_PUT = 4;
 inline constexpr int TRIPLEX_FONT = 1;
 inline constexpr int SMALL_FONT = 2;
 inline constexpr int HORIZ_DIR = 0;
@@ -50,6 +55,12 @@ void putimage(int x, int y, const void* buffer, int op);
 
 // The VGA driver held in the program's memory, for registerfarbgidriver.
 const void* vga_driver_table();
+// A copy of the driver with one byte spoilt, as a damaged file would be; its
+// registration is refused.
+std::vector<std::uint8_t> damaged_copy_of_driver_table();
+
+// Back to the library's state before any registration (a fresh boot).
+void reset_graphics_library();
 
 // Set by registration and detection failures, read and cleared by graphresult.
 void set_graph_error(int code);

@@ -38,28 +38,39 @@ void record_tone(double hz, std::uint16_t asked_hz) {
 // --- mouse driver calls -----------------------------------------------------
 
 std::int16_t mouse_reset() {
+    ++pc().mouse_driver_calls;
     platform_call();
     return static_cast<std::int16_t>(pc().mouse.reset());
 }
 
 void mouse_show() {
+    ++pc().mouse_driver_calls;
     pc().mouse.show();
     platform_call();
 }
 
 void mouse_hide() {
+    ++pc().mouse_driver_calls;
     pc().mouse.hide();
     platform_call();
 }
 
 std::int16_t mouse_state(MouseState& state) {
-    const MouseDriver& mouse = pc().mouse;
-    const MouseState before = state;
+    ++pc().mouse_driver_calls;
+    EmulatedPc& p = pc();
     platform_call();
+    const MouseDriver& mouse = p.mouse;
     state.x = static_cast<std::int16_t>(mouse.x());
     state.y = static_cast<std::int16_t>(mouse.y());
     state.buttons = mouse.buttons();
-    if (state.x == before.x && state.y == before.y && state.buttons == before.buttons) {
+    // Nothing new since the last call is an empty poll, whatever the caller's
+    // local held before (callers often pass a fresh one each pass).
+    const bool same = mouse.x() == p.reported_mouse_x && mouse.y() == p.reported_mouse_y &&
+                      mouse.buttons() == p.reported_mouse_buttons;
+    p.reported_mouse_x = mouse.x();
+    p.reported_mouse_y = mouse.y();
+    p.reported_mouse_buttons = mouse.buttons();
+    if (same) {
         note_empty_poll();
     } else {
         note_wait();
@@ -68,6 +79,7 @@ std::int16_t mouse_state(MouseState& state) {
 }
 
 std::int16_t mouse_move_to(std::int16_t x, std::int16_t y) {
+    ++pc().mouse_driver_calls;
     MouseDriver& mouse = pc().mouse;
     mouse.move_to(x, y);
     machine().warp_pointer(mouse.x(), mouse.y());

@@ -37,10 +37,28 @@ void HeadlessMachine::click(int x, int y) {
 void HeadlessMachine::call(std::function<void()> action) { schedule({0, Kind::action, 0, 0, std::move(action)}); }
 void HeadlessMachine::close() { schedule({0, Kind::close, 0, 0, {}}); }
 
-void HeadlessMachine::present(const FrameView&) { ++presents_; }
+void HeadlessMachine::present(const FrameView&) {
+    ++presents_;
+    present_times_.push_back(now_us_);
+}
 
 void HeadlessMachine::pump(InputSink& sink) {
     if (quitting_) throw QuitRequested{};
+    if (config_.time_limit_us != 0 && now_us_ > config_.time_limit_us) throw HeadlessTimeLimit{now_us_};
+    // Virtual time only moves when the program waits or idles. A loop that
+    // polls without ever idling would stop the clock for good; after a
+    // million calls at one instant, move it on as an idle poll would.
+    if (now_us_ == last_pump_us_) {
+        if (++pumps_at_same_time_ >= 1000000u) {
+            ++stalls_;
+            pumps_at_same_time_ = 0;
+            const std::uint64_t frame = now_us_ * frame_rate_hz / 1000000u;
+            idle(((frame + 1) * 1000000u + frame_rate_hz - 1) / frame_rate_hz);
+        }
+    } else {
+        last_pump_us_ = now_us_;
+        pumps_at_same_time_ = 0;
+    }
     while (next_ < events_.size() && events_[next_].time_us <= now_us_) {
         Event& e = events_[next_++];
         switch (e.kind) {
@@ -61,7 +79,16 @@ void HeadlessMachine::warp_pointer(int x, int y) { warps_.emplace_back(x, y); }
 void HeadlessMachine::wait_until(std::uint64_t deadline_us) { now_us_ = std::max(now_us_, deadline_us); }
 
 void HeadlessMachine::idle(std::uint64_t frame_boundary_us) {
+    ++idles_;
     now_us_ = std::max(now_us_ + 1, std::min(now_us_ + config_.idle_quantum_us, frame_boundary_us));
 }
 
 std::uint32_t HeadlessMachine::wall_seconds() { return config_.wall_seconds; }
+
+std::size_t HeadlessMachine::undelivered() const {
+    std::size_t n = 0;
+    for (std::size_t i = next_; i < events_.size(); ++i) {
+        if (events_[i].kind != Kind::close) ++n;
+    }
+    return n;
+}

@@ -16,6 +16,15 @@ struct HeadlessConfig {
     std::uint32_t wall_seconds = 1000000;  // what time_seconds answers, fixed for the run
     std::uint32_t heap_bytes = 640u * 1024u;
     std::uint64_t idle_quantum_us = 1000;
+    // Virtual time after which the run is stopped with HeadlessTimeLimit, so a
+    // broken script or a program that never ends cannot hang a test. 0 = none.
+    std::uint64_t time_limit_us = 0;
+};
+
+// Thrown out of the next platform call once the virtual time limit is passed.
+// It is not a quit: main does not catch it, the runner reports it.
+struct HeadlessTimeLimit {
+    std::uint64_t at_us = 0;
 };
 
 class HeadlessMachine : public Machine {
@@ -39,8 +48,18 @@ public:
 
     // --- what the program did ----------------------------------------------------
     int presents() const { return presents_; }
+    // Virtual time of every present, in order.
+    const std::vector<std::uint64_t>& present_times() const { return present_times_; }
     bool display_open() const { return display_open_; }
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
+    // Times the program polled on and on without waiting, so that the clock
+    // had to be moved on for it (a poll loop that never reports "nothing new").
+    int stalls() const { return stalls_; }
+    // Times a poll loop let the machine idle.
+    int idles() const { return idles_; }
+    // Scheduled events the program never reached (it ended first), the final
+    // close not counted.
+    std::size_t undelivered() const;
 
     // --- Machine -------------------------------------------------------------------
     Adapter detect_adapter() override { return config_.adapter; }
@@ -76,5 +95,10 @@ private:
     bool quitting_ = false;
     bool display_open_ = false;
     int presents_ = 0;
+    std::vector<std::uint64_t> present_times_;
+    int stalls_ = 0;
+    int idles_ = 0;
+    std::uint64_t last_pump_us_ = 0;
+    std::uint32_t pumps_at_same_time_ = 0;
     std::vector<std::pair<int, int>> warps_;
 };

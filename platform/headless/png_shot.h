@@ -1,0 +1,12 @@
+#pragma once
+// Screen shots of the headless machine: video memory as an 8-bit paletted
+// 640 x 480 PNG. A pixel's palette index is its colour number and the PNG's
+// palette holds the EGA palette's current colours, so a shot shows what the
+// player saw (without the pointer) and still tells colour numbers apart.
+
+#include <string>
+
+#include "platform/emulated_pc.h"
+
+// Returns an empty string on success, else what went wrong.
+std::string write_screen_png(const std::string& path, const VideoMemory& video);

@@ -1,0 +1,59 @@
+#pragma once
+// Scripted sessions for the headless machine: one command a line, a cursor
+// in time that only `wait` moves, everything else happening at the cursor.
+//
+//   # comment                    (also after a command, except after `type`)
+//   seed N | mouse none|N | adapter vga|ega|none | heap BYTES
+//   damage driver|small|triplex   set-up, before the first wait
+//   wait N                        cursor N frames (N/60 s) on
+//   key K                         a printable character or a key name
+//   type TEXT                     each character of TEXT (rest of the line)
+//   code N | scan N               a raw key code, or an extended key's scan code
+//   move X Y | press [B] | release [B] | click X Y
+//   shot FILE.png | state FILE.json
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_machine.h"
+
+// Which table registration is handed a damaged copy of.
+enum class DamagedTable { none, driver, small_font, triplex_font };
+
+struct ScriptCommand {
+    enum class Kind { wait, key, extended, move, buttons, click, shot, state };
+    Kind kind = Kind::wait;
+    int line = 0;
+    std::int64_t a = 0;  // frames, code, x or button mask
+    std::int64_t b = 0;  // y
+    std::string path;    // shot and state files
+};
+
+struct Script {
+    HeadlessConfig config;
+    DamagedTable damage = DamagedTable::none;
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+struct ParsedScript {
+    Script script;
+    std::vector<ScriptError> errors;  // empty when the script is good
+};
+
+ParsedScript parse_script(const std::string& text);
+
+// The key code of a `key` argument: one printable character, or a name such
+// as Esc, Enter, Up, F1. Extended keys answer their scan code with
+// `extended` set.
+struct KeyCode {
+    std::uint8_t code = 0;
+    bool extended = false;
+};
+std::optional<KeyCode> key_by_name(const std::string& name);

@@ -1,0 +1,82 @@
+#include "platform/headless/session.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/emulated_pc.h"
+#include "platform/headless/png_shot.h"
+#include "platform/headless/state_dump.h"
+
+namespace {
+
+// A shot or state file could not be written: the run stops, the script's
+// author needs to know.
+struct OutputFailed {
+    std::string message;
+};
+
+void write_state(const std::string& path, HeadlessMachine& machine, const SessionHooks& hooks) {
+    const std::string members = hooks.state_members ? hooks.state_members() : std::string{};
+    const std::string json = json_object({platform_state_members(machine.now_us()), members});
+    std::ofstream out(path, std::ios::binary);
+    out << json;
+    out.close();
+    if (!out) throw OutputFailed{"cannot write " + path};
+}
+
+void schedule(const Script& script, HeadlessMachine& machine, const SessionHooks& hooks) {
+    using Kind = ScriptCommand::Kind;
+    for (const ScriptCommand& c : script.commands) {
+        switch (c.kind) {
+        case Kind::wait: machine.wait_frames(c.a); break;
+        case Kind::key: machine.key(static_cast<std::uint8_t>(c.a)); break;
+        case Kind::extended: machine.extended(static_cast<std::uint8_t>(c.a)); break;
+        case Kind::move: machine.move(static_cast<int>(c.a), static_cast<int>(c.b)); break;
+        case Kind::buttons: machine.press(static_cast<std::uint16_t>(c.a)); break;
+        case Kind::click: machine.click(static_cast<int>(c.a), static_cast<int>(c.b)); break;
+        case Kind::shot:
+            machine.call([path = c.path] {
+                const std::string problem = write_screen_png(path, pc().video);
+                if (!problem.empty()) throw OutputFailed{problem};
+            });
+            break;
+        case Kind::state:
+            machine.call([path = c.path, &machine, &hooks] { write_state(path, machine, hooks); });
+            break;
+        }
+    }
+    machine.close();
+}
+
+}  // namespace
+
+int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
+    HeadlessConfig config = script.config;
+    config.time_limit_us = time_limit_us;
+    HeadlessMachine machine(config);
+    schedule(script, machine, hooks);
+    boot_pc(machine);
+    int code = 0;
+    try {
+        code = hooks.program();
+    } catch (const HeadlessTimeLimit& limit) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "veklija-headless: stopped at the time limit, %s ms of virtual time\n",
+                     json_ms(limit.at_us).c_str());
+        return session_time_limit;
+    } catch (const OutputFailed& failure) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "veklija-headless: %s\n", failure.message.c_str());
+        return session_output_failed;
+    }
+    std::fflush(stdout);
+    if (machine.undelivered() > 0) {
+        std::fprintf(stderr, "veklija-headless: note: the program ended at %s ms, before %zu scripted event(s)\n",
+                     json_ms(machine.now_us()).c_str(), machine.undelivered());
+    }
+    if (machine.stalls() > 0) {
+        std::fprintf(stderr, "veklija-headless: warning: the program polled without idling; the clock was moved on %d times\n",
+                     machine.stalls());
+    }
+    return code;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Runs a program on the headless machine under a script: input is scheduled
+// at the script's times, shots and state dumps are taken at the first
+// platform call at or after theirs, and after the last command the window is
+// closed, so the program ends as a player closing it would.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/headless/script.h"
+
+struct SessionHooks {
+    std::function<int()> program;                 // the program's main
+    std::function<std::string()> state_members;   // JSON members of the layers above platform/
+};
+
+// Exit codes of a session besides the program's own.
+inline constexpr int session_bad_script = 2;
+inline constexpr int session_output_failed = 2;
+inline constexpr int session_time_limit = 3;
+
+// Runs the script and returns the program's exit code (or one of the above).
+// The program's standard output goes where ours goes; problems go to stderr.
+int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks);
