@@ -47,3 +47,6 @@ inline constexpr std::array<const char*, 2> on_off_text = {"OFF", "ON"};
 // Back to the values the program starts with (options, fall_timer 0,
 // step_count 1, an empty well). Called at the start of each run.
 void reset_program_state();
+
+// Empties board and falling.
+void clear_well();

@@ -5,5 +5,13 @@
 
 // -1 when the player pressed Esc, 0 to start a game.
 std::int16_t title_screen();
+// Three pages of help, each left by a key or a click.
 void show_instructions();
+// Sound, destroying falling blocks and the starting level.
 void options_dialog();
+
+// The dialog's value boxes, each repainted from its option in the text style
+// the dialog has set.
+void draw_sound_indicator();
+void draw_destroy_indicator();
+void draw_level_indicator();
