@@ -100,7 +100,7 @@ TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
     EXPECT_EQ(s.config.mouse_buttons, 3);
     EXPECT_EQ(s.config.adapter, Adapter::ega);
     EXPECT_EQ(s.config.heap_bytes, 5000u);
-    EXPECT_EQ(s.damage, DamagedTable::driver);
+    EXPECT_EQ(s.damage, std::vector<DamagedTable>{DamagedTable::driver});
     using Kind = ScriptCommand::Kind;
     std::vector<std::pair<Kind, std::int64_t>> got;
     for (const ScriptCommand& c : s.commands) got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);

@@ -19,8 +19,8 @@
 
 #include "platform/headless/headless_machine.h"
 
-// Which table registration is handed a damaged copy of.
-enum class DamagedTable { none, driver, small_font, triplex_font };
+// A table registration is handed a damaged copy of.
+enum class DamagedTable { driver, small_font, triplex_font };
 
 struct ScriptCommand {
     enum class Kind { wait, key, extended, move, buttons, click, shot, state };
@@ -33,7 +33,7 @@ struct ScriptCommand {
 
 struct Script {
     HeadlessConfig config;
-    DamagedTable damage = DamagedTable::none;
+    std::vector<DamagedTable> damage;  // each `damage` line adds one
     std::vector<ScriptCommand> commands;
 };
 
