@@ -59,6 +59,7 @@ struct EmulatedPc {
     int presented_pointer_y = -1;
     bool presented_pointer_visible = false;
     std::uint32_t heap_in_use = 0;
+    int mouse_driver_calls = 0;    // int 0x33 calls made by the mouse routines
     int empty_polls = 0;           // polls that found nothing since the last wait
     // What mouse_state last handed out, so that a poll can tell "nothing new".
     int reported_mouse_x = -1;

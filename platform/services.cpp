@@ -38,21 +38,25 @@ void record_tone(double hz, std::uint16_t asked_hz) {
 // --- mouse driver calls -----------------------------------------------------
 
 std::int16_t mouse_reset() {
+    ++pc().mouse_driver_calls;
     platform_call();
     return static_cast<std::int16_t>(pc().mouse.reset());
 }
 
 void mouse_show() {
+    ++pc().mouse_driver_calls;
     pc().mouse.show();
     platform_call();
 }
 
 void mouse_hide() {
+    ++pc().mouse_driver_calls;
     pc().mouse.hide();
     platform_call();
 }
 
 std::int16_t mouse_state(MouseState& state) {
+    ++pc().mouse_driver_calls;
     EmulatedPc& p = pc();
     platform_call();
     const MouseDriver& mouse = p.mouse;
@@ -75,6 +79,7 @@ std::int16_t mouse_state(MouseState& state) {
 }
 
 std::int16_t mouse_move_to(std::int16_t x, std::int16_t y) {
+    ++pc().mouse_driver_calls;
     MouseDriver& mouse = pc().mouse;
     mouse.move_to(x, y);
     machine().warp_pointer(mouse.x(), mouse.y());

@@ -37,7 +37,10 @@ void HeadlessMachine::click(int x, int y) {
 void HeadlessMachine::call(std::function<void()> action) { schedule({0, Kind::action, 0, 0, std::move(action)}); }
 void HeadlessMachine::close() { schedule({0, Kind::close, 0, 0, {}}); }
 
-void HeadlessMachine::present(const FrameView&) { ++presents_; }
+void HeadlessMachine::present(const FrameView&) {
+    ++presents_;
+    present_times_.push_back(now_us_);
+}
 
 void HeadlessMachine::pump(InputSink& sink) {
     if (quitting_) throw QuitRequested{};
@@ -76,6 +79,7 @@ void HeadlessMachine::warp_pointer(int x, int y) { warps_.emplace_back(x, y); }
 void HeadlessMachine::wait_until(std::uint64_t deadline_us) { now_us_ = std::max(now_us_, deadline_us); }
 
 void HeadlessMachine::idle(std::uint64_t frame_boundary_us) {
+    ++idles_;
     now_us_ = std::max(now_us_ + 1, std::min(now_us_ + config_.idle_quantum_us, frame_boundary_us));
 }
 

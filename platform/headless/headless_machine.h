@@ -48,11 +48,15 @@ public:
 
     // --- what the program did ----------------------------------------------------
     int presents() const { return presents_; }
+    // Virtual time of every present, in order.
+    const std::vector<std::uint64_t>& present_times() const { return present_times_; }
     bool display_open() const { return display_open_; }
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
     // Times the program polled on and on without waiting, so that the clock
     // had to be moved on for it (a poll loop that never reports "nothing new").
     int stalls() const { return stalls_; }
+    // Times a poll loop let the machine idle.
+    int idles() const { return idles_; }
     // Scheduled events the program never reached (it ended first), the final
     // close not counted.
     std::size_t undelivered() const;
@@ -91,7 +95,9 @@ private:
     bool quitting_ = false;
     bool display_open_ = false;
     int presents_ = 0;
+    std::vector<std::uint64_t> present_times_;
     int stalls_ = 0;
+    int idles_ = 0;
     std::uint64_t last_pump_us_ = 0;
     std::uint32_t pumps_at_same_time_ = 0;
     std::vector<std::pair<int, int>> warps_;

@@ -13,10 +13,14 @@
 struct HeadlessPc {
     HeadlessMachine machine;
 
-    explicit HeadlessPc(HeadlessConfig config = {}) : machine(config) {
+    // With `as_main_leaves_it` false the mouse is neither reset nor shown, for
+    // tests of the mouse routines themselves (mouse_buttons is then 0).
+    explicit HeadlessPc(HeadlessConfig config = {}, bool as_main_leaves_it = true) : machine(config) {
         boot_pc(machine);
         reset_program_state();
         init_graphics();
+        mouse_buttons = 0;
+        if (!as_main_leaves_it) return;
         mouse_buttons = mouse_reset();
         if (mouse_buttons != 0) mouse_show();
     }
@@ -26,4 +30,13 @@ struct HeadlessPc {
         c.mouse_buttons = 0;
         return c;
     }
+    static HeadlessConfig with_heap(std::uint32_t bytes) {
+        HeadlessConfig c;
+        c.heap_bytes = bytes;
+        return c;
+    }
+
+    std::uint64_t now_us() { return machine.now_us(); }
+    // Virtual time moved on to `us` (never back), as if the program had been busy.
+    void busy_until(std::uint64_t us) { machine.wait_until(us); }
 };

@@ -1,0 +1,295 @@
+// The scripted-session runner: its script language, when scripted input
+// and dumps reach the program, what its shots and state files hold, and the
+// runner binary's handling of bad scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/headless/session.h"
+#include "shell/state_report.h"
+#include "tests/support/headless_pc.h"
+#include "tests/support/json_peek.h"
+#include "tests/support/png_file.h"
+#include "tests/support/runner_process.h"
+
+namespace {
+
+// --- the script language ----------------------------------------------------
+
+TEST(Script, KeyNamesGiveDosCodes) {
+    struct Case {
+        const char* name;
+        int code;
+        bool extended;
+    };
+    const Case cases[] = {
+        {"a", 'a', false}, {"O", 'O', false}, {"5", '5', false}, {"?", '?', false},
+        {"Esc", 27, false}, {"Enter", 13, false}, {"Tab", 9, false}, {"Space", 32, false},
+        {"Backspace", 8, false}, {"Up", 72, true}, {"Left", 75, true}, {"Right", 77, true},
+        {"Down", 80, true}, {"Home", 71, true}, {"PgUp", 73, true}, {"End", 79, true},
+        {"PgDn", 81, true}, {"Ins", 82, true}, {"Del", 83, true}, {"F1", 59, true},
+        {"F10", 68, true}, {"esc", 27, false}, {"UP", 72, true},
+    };
+    for (const Case& c : cases) {
+        const auto key = key_by_name(c.name);
+        ASSERT_TRUE(key.has_value()) << c.name;
+        EXPECT_EQ(key->code, c.code) << c.name;
+        EXPECT_EQ(key->extended, c.extended) << c.name;
+    }
+    for (const char* bad : {"Bogus", "F11", "", " "}) EXPECT_FALSE(key_by_name(bad).has_value()) << bad;
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumbers) {
+    struct Case {
+        const char* line;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command"},
+        {"wait", "usage: wait"},
+        {"wait -1", "frames"},
+        {"wait 2.5", "frames"},
+        {"key", "usage: key"},
+        {"key Bogus", "unknown key"},
+        {"key a b", "usage: key"},
+        {"type", "needs some text"},
+        {"move 10", "usage: move"},
+        {"move 10 y", "whole numbers"},
+        {"click 1 2 3", "usage: click"},
+        {"press thumb", "unknown button"},
+        {"shot", "usage: shot"},
+        {"code 256", "0..255"},
+        {"seed -4", "seed takes"},
+        {"mouse many", "mouse takes"},
+        {"adapter cga", "adapter takes"},
+        {"heap lots", "heap takes"},
+        {"damage disk", "damage takes"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = "# a session\nkey a\n\n" + std::string(c.line) + "\nwait 1\n";
+        const ParsedScript parsed = parse_script(script);
+        ASSERT_EQ(parsed.errors.size(), 1u) << c.line;
+        EXPECT_EQ(parsed.errors[0].line, 4) << c.line;
+        EXPECT_NE(parsed.errors[0].message.find(c.message_part), std::string::npos)
+            << c.line << ": " << parsed.errors[0].message;
+    }
+    const ParsedScript late = parse_script("wait 1\nkey a\nadapter ega\nseed 3\n");
+    ASSERT_EQ(late.errors.size(), 2u);
+    EXPECT_EQ(late.errors[0].line, 3);
+    EXPECT_EQ(late.errors[1].line, 4);
+    EXPECT_NE(late.errors[0].message.find("before the first wait"), std::string::npos);
+}
+
+TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
+    const ParsedScript parsed = parse_script(
+        "seed 77  # set-up first\n"
+        "mouse 3\nadapter ega\nheap 5000\ndamage driver\n"
+        "key Up\n"
+        "type a#b c\n"
+        "wait 10 # frames\n"
+        "click 5 6\n"
+        "press right\npress\nrelease right\nrelease\n"
+        "shot out/a.png\nstate s.json\r\n");
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].message;
+    const Script& s = parsed.script;
+    EXPECT_EQ(s.config.wall_seconds, 77u);
+    EXPECT_EQ(s.config.mouse_buttons, 3);
+    EXPECT_EQ(s.config.adapter, Adapter::ega);
+    EXPECT_EQ(s.config.heap_bytes, 5000u);
+    EXPECT_EQ(s.damage, DamagedTable::driver);
+    using Kind = ScriptCommand::Kind;
+    std::vector<std::pair<Kind, std::int64_t>> got;
+    for (const ScriptCommand& c : s.commands) got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);
+    const std::vector<std::pair<Kind, std::int64_t>> expected = {
+        {Kind::extended, 72}, {Kind::key, 'a'}, {Kind::key, '#'}, {Kind::key, 'b'}, {Kind::key, ' '},
+        {Kind::key, 'c'}, {Kind::wait, 10}, {Kind::click, 5}, {Kind::buttons, 2}, {Kind::buttons, 3},
+        {Kind::buttons, 1}, {Kind::buttons, 0}, {Kind::shot, 0}, {Kind::state, 0},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(s.commands[12].path, "out/a.png");
+    EXPECT_EQ(s.commands[13].path, "s.json");
+    EXPECT_EQ(parse_script("mouse none\n").script.config.mouse_buttons, 0);
+}
+
+// --- sessions in this process, over a small program ---------------------------
+
+// A program that behaves like a screen of the game: it polls a key a frame
+// and reacts, until the window is closed.
+struct KeyLog {
+    std::uint64_t time_us;
+    int code;
+};
+std::vector<KeyLog> key_log;
+std::uint64_t ended_us = 0;
+
+int little_program() {
+    key_log.clear();
+    try {
+        init_graphics();
+        mouse_buttons = mouse_reset();
+        if (mouse_buttons != 0) mouse_show();
+        for (;;) {
+            if (key_waiting()) {
+                const int code = read_key();
+                key_log.push_back({machine().now_us(), code});
+                if (code == 'b') {
+                    setfillstyle(SOLID_FILL, 6);
+                    bar(100, 100, 199, 149);
+                } else if (code == 'p') {
+                    setpalette(6, 12);
+                } else if (code == 'd') {
+                    delay_ms(500);
+                } else if (code == 't') {
+                    tone_on(400);
+                    delay_ms(100);
+                    tone_on(0);
+                    delay_ms(100);
+                    tone_off();
+                }
+            }
+            wait_retrace();
+        }
+    } catch (const QuitRequested&) {
+        ended_us = machine().now_us();
+    }
+    closegraph();
+    return 0;
+}
+
+class Session : public ::testing::Test {
+protected:
+    std::filesystem::path dir_;
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("veklija-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+
+    int run(const std::string& text, std::uint64_t limit_us = 3600000000u) {
+        const ParsedScript parsed = parse_script(text);
+        EXPECT_TRUE(parsed.errors.empty());
+        SessionHooks hooks;
+        hooks.program = little_program;
+        hooks.state_members = game_state_members;
+        return run_session(parsed.script, limit_us, hooks);
+    }
+};
+
+TEST_F(Session, InputArrivesAtTheFirstPlatformCallAtOrAfterItsTime) {
+    const std::string state = path("during_delay.json");
+    EXPECT_EQ(run("wait 10\nkey a\nwait 1\nkey d\nwait 1\nkey c\nwait 1\nstate " + state + "\nwait 60\n"), 0);
+    ASSERT_EQ(key_log.size(), 3u);
+    EXPECT_EQ(key_log[0].time_us, frame_start_us(10));
+    EXPECT_EQ(key_log[1].time_us, frame_start_us(11));
+    // 'c' reached the buffer during the delay (the state dump saw it waiting)
+    // and was read at the first retrace after the delay.
+    const std::uint64_t delay_end = frame_start_us(11) + 500000;
+    EXPECT_EQ(key_log[2].time_us, frame_start_us(frame_at(delay_end) + 1));
+    const std::string json = file_text(state);
+    EXPECT_EQ(json_numbers(json_value(json, "keys_waiting")), (std::vector<double>{'c'}));
+    EXPECT_EQ(json_value(json, "time_ms"), "216.667");
+    EXPECT_EQ(json_value(json, "frame"), "13");
+    // After the last command the window closes.
+    EXPECT_EQ(ended_us, frame_start_us(73));
+}
+
+TEST_F(Session, ShotHoldsColourNumbersAndThePaletteOfThatMoment) {
+    const std::string before = path("before.png");
+    const std::string after = path("after.png");
+    EXPECT_EQ(run("wait 2\nkey b\nwait 1\nshot " + before + "\nkey p\nwait 1\nshot " + after + "\n"), 0);
+    for (const std::string& file : {before, after}) {
+        const PalettedPng png = read_paletted_png(file);
+        ASSERT_EQ(png.width, 640) << file;
+        ASSERT_EQ(png.height, 480) << file;
+        EXPECT_EQ(png.bit_depth, 8);
+        ASSERT_EQ(png.palette.size(), 16u);
+        ASSERT_EQ(png.indices.size(), 640u * 480u);
+        EXPECT_EQ(png.at(100, 100), 6);
+        EXPECT_EQ(png.at(199, 149), 6);
+        EXPECT_EQ(png.at(200, 149), 0);
+        EXPECT_EQ(png.at(320, 240), 0);  // the pointer sits here, but is not in the shot
+        for (int i = 0; i < 16; ++i) {
+            const auto n = static_cast<std::size_t>(i);
+            if (i != 6) {
+                EXPECT_EQ(png.palette[n], ega_to_rgb(default_palette[n])) << i;
+            }
+        }
+    }
+    EXPECT_EQ(read_paletted_png(before).palette[6], 0xAA5500u);
+    EXPECT_EQ(read_paletted_png(after).palette[6], ega_to_rgb(12));
+}
+
+TEST_F(Session, StateHoldsThePcAndTheGame) {
+    const std::string file = path("state.json");
+    board = {};
+    board[1][11] = 4;
+    score = 120;
+    sound_on = 0;
+    const int result = run("mouse 3\nwait 5\nkey t\nwait 30\nmove 100 50\nkey Up\nkey p\nstate " + file + "\n");
+    board = {};
+    score = 0;
+    sound_on = 1;
+    EXPECT_EQ(result, 0);
+    const std::string json = file_text(file);
+    EXPECT_EQ(json_value(json, "time_ms"), "583.334");  // frame starts are whole microseconds, rounded up
+    EXPECT_EQ(json_value(json, "frame"), "35");
+    EXPECT_EQ(json_value(json, "mouse_buttons"), "3");
+    std::vector<double> palette(default_palette.begin(), default_palette.end());
+    EXPECT_EQ(json_numbers(json_value(json, "palette")), palette);  // 'p' is still waiting
+    EXPECT_EQ(json_value(json, "pointer"), R"({"x": 100, "y": 50, "visible": true})");
+    EXPECT_EQ(json_numbers(json_value(json, "keys_waiting")), (std::vector<double>{0, 72, 'p'}));
+    // 400 Hz at frame 5, the 0 Hz ask changes nothing, silence 200 ms later.
+    EXPECT_EQ(json_numbers(json_value(json, "tones")), (std::vector<double>{83.334, 400, 283.334, 0}));
+    const std::vector<double> well = json_numbers(json_value(json, "board"));
+    ASSERT_EQ(well.size(), 72u);
+    EXPECT_EQ(well[1 * 12 + 11], 4);
+    EXPECT_EQ(json_numbers(json_value(json, "falling")).size(), 72u);
+    EXPECT_EQ(json_value(json, "score"), "120");
+    EXPECT_EQ(json_value(json, "sound_on"), "0");
+    for (const char* name : {"cursor_col", "cursor_row", "shown_col", "shown_row", "level", "vek_points",
+                             "vek_per_row", "fall_delay", "fall_timer", "step_count", "spawn_col",
+                             "backdrop_index", "quit_game", "destroy_falling", "start_level"}) {
+        EXPECT_FALSE(json_value(json, name).empty()) << name;
+    }
+}
+
+TEST_F(Session, VirtualTimeLimitStopsARunThatWouldGoOn) {
+    EXPECT_EQ(run("wait 600\n", 1000000), session_time_limit);
+    EXPECT_LT(frame_at(machine().now_us()), 62);
+}
+
+TEST_F(Session, UnwritableShotStopsTheRun) {
+    EXPECT_EQ(run("wait 1\nshot " + path("no/such/dir/a.png") + "\nwait 60\n"), session_output_failed);
+}
+
+// --- the runner binary ---------------------------------------------------------
+
+TEST(RunnerBinary, BadScriptIsRefusedBeforeAnythingRuns) {
+    const RunnerResult r = run_runner("adapter ega\nwait 1\nkey Nope\nwait x\n");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");  // the program never started: no VGA message
+    EXPECT_NE(r.err.find("script.txt:3: unknown key 'Nope'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("script.txt:4: "), std::string::npos) << r.err;
+}
+
+TEST(RunnerBinary, BadCommandLineIsRefused) {
+    EXPECT_EQ(run_runner("wait 1\n", "--max-seconds nope").exit_code, 2);
+    EXPECT_EQ(run_runner("wait 1\n", "--bogus").exit_code, 2);
+    const RunnerResult r = run_runner("wait 1\n", "--max-seconds 5");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(RunnerBinary, RelativeFilesLandInTheCurrentDirectory) {
+    const RunnerResult r = run_runner("shot start.png\nstate start.json\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const PalettedPng png = read_paletted_png(r.dir + "/start.png");
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.palette.size(), 16u);
+    EXPECT_EQ(json_value(file_text(r.dir + "/start.json"), "time_ms"), "0.000");
+}
+
+}  // namespace

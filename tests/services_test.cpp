@@ -1,0 +1,285 @@
+// Keyboard, mouse, speaker, waits, random numbers and memory, through the
+// routines the game calls and what they leave in the emulated PC.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "tests/support/headless_pc.h"
+
+namespace {
+
+constexpr std::uint64_t ms = 1000;
+
+TEST(Keys, ExtendedKeyIsReadAsTwoCodesAndStillWaitsBetween) {
+    HeadlessPc p;
+    p.machine.extended(72);
+    p.machine.key('a');
+    std::vector<int> read;
+    std::vector<int> waiting;
+    for (int i = 0; i < 4; ++i) {
+        waiting.push_back(key_waiting());
+        if (waiting.back()) read.push_back(read_key());
+    }
+    EXPECT_EQ(read, (std::vector<int>{0, 72, 'a'}));
+    EXPECT_EQ(waiting, (std::vector<int>{-1, -1, -1, 0}));
+}
+
+TEST(Keys, ReadKeyWaitsForTheNextKey) {
+    HeadlessPc p;
+    p.machine.wait_frames(5);
+    p.machine.key(27);
+    EXPECT_EQ(read_key(), 27);
+    EXPECT_GE(p.now_us(), frame_start_us(5));
+    EXPECT_LT(p.now_us(), frame_start_us(5) + 2 * ms);
+}
+
+TEST(Keys, ToUpperChangesOnlyLowerCaseLetters) {
+    for (int c = 0; c <= 255; ++c) {
+        const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
+        EXPECT_EQ(to_upper(c), expected) << c;
+    }
+}
+
+TEST(WaitKeyOrClick, ArrowLeavesItsScanCodeWaiting) {
+    for (int scan : {72, 75, 77, 80}) {
+        HeadlessPc p;
+        p.machine.extended(static_cast<std::uint8_t>(scan));
+        wait_key_or_click();
+        EXPECT_EQ(key_waiting(), -1);
+        EXPECT_EQ(read_key(), scan);
+        EXPECT_EQ(key_waiting(), 0);
+    }
+}
+
+TEST(WaitKeyOrClick, PressEndsOnlyAtItsReleaseAndKeysMeanwhileStayWaiting) {
+    HeadlessPc p;
+    p.machine.press();
+    p.machine.wait_frames(5);
+    p.machine.key('x');
+    p.machine.wait_frames(5);
+    p.machine.release();
+    wait_key_or_click();
+    EXPECT_GE(p.now_us(), frame_start_us(10));
+    EXPECT_LT(p.now_us(), frame_start_us(10) + 2 * ms);
+    EXPECT_EQ(pc().mouse.buttons(), 0);
+    EXPECT_EQ(pc().keys.codes(), (std::vector<std::uint8_t>{'x'}));
+}
+
+TEST(WaitKeyOrClick, WithoutMouseOnlyAKeyEndsItAndTheDriverIsNeverCalled) {
+    HeadlessPc p(HeadlessPc::without_mouse());
+    ASSERT_EQ(mouse_buttons, 0);
+    const int calls = pc().mouse_driver_calls;
+    const int depth = pc().mouse.hide_depth();
+    p.machine.press();
+    p.machine.wait_frames(3);
+    p.machine.release();
+    p.machine.wait_frames(3);
+    p.machine.key('q');
+    wait_key_or_click();
+    EXPECT_GE(p.now_us(), frame_start_us(6));
+    EXPECT_FALSE(pc().keys.waiting());
+    EXPECT_EQ(pc().mouse_driver_calls, calls);
+    EXPECT_EQ(pc().mouse.hide_depth(), depth);
+}
+
+TEST(WaitRetrace, ReturnsAtTheStartOfTheNextFrameOnly) {
+    // Wherever in a frame it is called, even at the very start of a retrace
+    // just returned from, it waits for the next frame's start.
+    const std::uint64_t starts[] = {0, 1, frame_start_us(1), frame_start_us(1) + 5 * ms,
+                                    frame_start_us(3) - 1, frame_start_us(3), frame_start_us(100) + 7};
+    for (std::uint64_t start : starts) {
+        HeadlessPc p;
+        p.busy_until(start);
+        wait_retrace();
+        EXPECT_EQ(p.now_us(), frame_start_us(frame_at(start) + 1)) << start;
+    }
+}
+
+TEST(WaitRetrace, LateCallerGetsTheNextBoundaryWithoutCatchingUp) {
+    HeadlessPc p;
+    wait_retrace();
+    p.busy_until(frame_start_us(4) + 3 * ms);  // a tick that took three and a bit frames
+    std::vector<std::int64_t> frames;
+    for (int i = 0; i < 3; ++i) {
+        wait_retrace();
+        frames.push_back(frame_at(p.now_us()));
+    }
+    EXPECT_EQ(frames, (std::vector<std::int64_t>{5, 6, 7}));
+}
+
+struct ToneCase {
+    const char* what;
+    std::vector<int> calls;  // hz for tone_on, -1 for tone_off
+    std::vector<std::uint16_t> timeline;
+    bool sounding;
+    std::uint16_t divisor;
+};
+
+TEST(Speaker, TonesChangeOnlyAboveEighteenHertz) {
+    const ToneCase cases[] = {
+        {"0 Hz before any tone stays silent", {0}, {}, false, 0},
+        {"18 Hz before any tone stays silent", {18}, {}, false, 0},
+        {"0 Hz after 100 Hz keeps 100 Hz", {100, 0}, {100}, true, 11931},
+        {"18 Hz after 100 Hz keeps 100 Hz", {100, 18}, {100}, true, 11931},
+        {"a sounding tone only changes pitch", {100, 200, 400}, {100, 200, 400}, true, 2982},
+        {"the lowest tone", {19}, {19}, true, 62799},
+        {"the highest tone", {65535}, {65535}, true, 18},
+        {"off is silence", {400, -1}, {400, 0}, false, 2982},
+        {"off when silent changes nothing", {-1}, {}, false, 0},
+        {"on again after off", {400, -1, 200}, {400, 0, 200}, true, 5965},
+    };
+    for (const ToneCase& c : cases) {
+        HeadlessPc p;
+        for (int hz : c.calls) hz < 0 ? tone_off() : tone_on(static_cast<std::uint16_t>(hz));
+        std::vector<std::uint16_t> timeline;
+        for (const ToneChange& t : pc().tones) timeline.push_back(t.asked_hz);
+        EXPECT_EQ(timeline, c.timeline) << c.what;
+        EXPECT_EQ(pc().speaker.sounding(), c.sounding) << c.what;
+        EXPECT_EQ(pc().speaker.divisor, c.divisor) << c.what;
+        if (!pc().tones.empty() && pc().tones.back().asked_hz != 0) {
+            EXPECT_DOUBLE_EQ(pc().tones.back().hz, 1193181.0 / c.divisor) << c.what;
+        }
+    }
+}
+
+TEST(Speaker, ToneOffKeepsTheOtherBitsOfPort61) {
+    HeadlessPc p;
+    pc().speaker.port61 = 0x30;
+    tone_on(440);
+    EXPECT_EQ(pc().speaker.port61, 0x33);
+    tone_off();
+    EXPECT_EQ(pc().speaker.port61, 0x30);
+}
+
+TEST(Speaker, ToneKeepsSoundingThroughWaits) {
+    HeadlessPc p;
+    tone_on(200);
+    delay_ms(100);
+    wait_retrace();
+    tone_on(400);
+    delay_ms(100);
+    tone_off();
+    ASSERT_EQ(pc().tones.size(), 3u);
+    EXPECT_EQ(pc().tones[1].time_us - pc().tones[0].time_us, frame_start_us(7));
+    EXPECT_EQ(pc().tones[2].time_us - pc().tones[1].time_us, 100 * ms);
+}
+
+TEST(Delay, LastsExactlyItsVirtualTime) {
+    const std::uint16_t delays[] = {0, 1, 100, 200, 300, 700, 65535};
+    for (std::uint16_t d : delays) {
+        HeadlessPc p;
+        p.busy_until(12345);
+        delay_ms(d);
+        EXPECT_EQ(p.now_us(), 12345 + d * ms) << d;
+    }
+}
+
+TEST(Random, NumbersStayInRangeAndASeedRestartsTheSequence) {
+    HeadlessPc p;
+    auto draw = [](std::uint16_t seed) {
+        seed_random(seed);
+        std::vector<int> out;
+        for (int i = 0; i < 20000; ++i) out.push_back(next_random());
+        return out;
+    };
+    const std::vector<int> a = draw(1234);
+    const std::vector<int> b = draw(999);
+    EXPECT_EQ(draw(1234), a);
+    EXPECT_NE(a, b);
+    std::set<int> distinct(a.begin(), a.end());
+    EXPECT_GT(distinct.size(), 10000u);
+    long long sum = 0;
+    int low_half = 0;
+    for (int v : a) {
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 32767);
+        sum += v;
+        low_half += v < 16384;
+    }
+    EXPECT_NEAR(static_cast<double>(sum) / a.size(), 16383.5, 400);
+    EXPECT_NEAR(low_half, 10000, 400);
+    // Six colours drawn from it come out about evenly.
+    std::array<int, 6> counts{};
+    for (int v : a) ++counts[static_cast<std::size_t>(v % 6)];
+    for (int n : counts) EXPECT_NEAR(n, 20000 / 6, 300);
+}
+
+TEST(Memory, AllocationFailsBeyondTheHeapAndFreeGivesItBack) {
+    HeadlessPc p(HeadlessPc::with_heap(20000));
+    void* first = alloc_bytes(12018);
+    ASSERT_NE(first, nullptr);
+    static_cast<std::uint8_t*>(first)[12017] = 1;  // the whole block is usable
+    EXPECT_EQ(alloc_bytes(12018), nullptr);
+    void* small = alloc_bytes(20000 - 12018);
+    EXPECT_NE(small, nullptr);
+    EXPECT_EQ(alloc_bytes(1), nullptr);
+    free_bytes(first);
+    void* again = alloc_bytes(12018);
+    EXPECT_NE(again, nullptr);
+    free_bytes(again);
+    free_bytes(small);
+    EXPECT_EQ(pc().heap_in_use, 0u);
+    HeadlessPc none(HeadlessPc::with_heap(0));
+    EXPECT_EQ(alloc_bytes(12018), nullptr);
+}
+
+TEST(Mouse, ResetAnswersTheButtonCountAndLeavesThePointerHidden) {
+    const std::pair<int, int> cases[] = {{2, 2}, {3, 3}, {1, 1}, {0, 0}};
+    for (const auto& [buttons, answer] : cases) {
+        HeadlessConfig config;
+        config.mouse_buttons = buttons;
+        HeadlessPc p(config, false);
+        EXPECT_EQ(mouse_reset(), answer);
+        EXPECT_FALSE(pc().mouse.pointer_visible());
+        if (answer != 0) {
+            EXPECT_EQ(pc().mouse.hide_depth(), 1);
+            mouse_show();
+            EXPECT_TRUE(pc().mouse.pointer_visible());
+        }
+    }
+}
+
+TEST(Mouse, PointerIsVisibleOnlyAtTheTopOfTheCounter) {
+    // +1 show, -1 hide; after each step, whether the pointer is drawn.
+    struct Case {
+        const char* what;
+        std::vector<int> steps;
+        std::vector<bool> visible;
+    };
+    const Case cases[] = {
+        {"show after reset", {+1}, {true}},
+        {"show never goes above visible", {+1, +1, -1}, {true, true, false}},
+        {"nested pair stays hidden until the outer show", {+1, -1, -1, +1, +1}, {true, false, false, false, true}},
+        {"hides without shows", {-1, +1, +1}, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        HeadlessPc p({}, false);
+        mouse_buttons = mouse_reset();
+        std::vector<bool> visible;
+        for (int s : c.steps) {
+            s > 0 ? mouse_show() : mouse_hide();
+            visible.push_back(pc().mouse.pointer_visible());
+        }
+        EXPECT_EQ(visible, c.visible) << c.what;
+    }
+}
+
+TEST(Mouse, StateAndMoveReportScreenPixels) {
+    HeadlessPc p;
+    p.machine.move(700, -5);  // the host pointer is kept on the screen
+    p.machine.press(2);
+    MouseState s;
+    EXPECT_EQ(mouse_state(s), 0);
+    EXPECT_EQ(s.x, 639);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_EQ(s.buttons, 2);
+    EXPECT_EQ(mouse_move_to(123, 45), 0);
+    mouse_state(s);
+    EXPECT_EQ(s.x, 123);
+    EXPECT_EQ(s.y, 45);
+    ASSERT_FALSE(p.machine.warps().empty());
+    EXPECT_EQ(p.machine.warps().back(), (std::pair<int, int>{123, 45}));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Runs the real veklija-headless on a script, as a separate process, in a
+// fresh temporary directory (relative shot and state paths land there).
+
+#include <string>
+
+struct RunnerResult {
+    int exit_code = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::string dir;  // where it ran; files it wrote are here, removed with the result
+
+    RunnerResult() = default;
+    RunnerResult(RunnerResult&& other) noexcept;
+    RunnerResult& operator=(RunnerResult&&) = delete;
+    ~RunnerResult();
+};
+
+RunnerResult run_runner(const std::string& script, const std::string& extra_args = "");
+
+// The whole content of a file, empty when it cannot be read.
+std::string file_text(const std::string& path);
