@@ -70,6 +70,9 @@ struct EmulatedPc {
 // Boot a fresh PC on the given machine: clears all of the PC's state and
 // starts the frame clock at the machine's current time.
 void boot_pc(Machine& machine);
+// The machine is going away: platform calls are no longer possible (the PC's
+// state stays readable).
+void detach_machine();
 EmulatedPc& pc();
 Machine& machine();
 bool machine_booted();

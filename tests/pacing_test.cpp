@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/rules.h"
 #include "platform/graphics.h"
 #include "tests/support/headless_pc.h"
 
@@ -39,6 +40,22 @@ TEST(Pacing, TickLikeLoopNeverIdles) {
     }
     EXPECT_EQ(p.machine.idles(), idles);
     EXPECT_EQ(p.now_us(), frame_start_us(100));
+}
+
+TEST(Pacing, GameTicksRunOneAFrameWithoutIdling) {
+    HeadlessPc p;
+    new_game();
+    wait_retrace();
+    const std::int64_t start = frame_at(p.now_us());
+    const int idles = p.machine.idles();
+    p.machine.wait_frames(start);
+    p.machine.move(300, 200);  // the pointer over the well: the cursor follows it
+    for (int i = 0; i < 300 && quit_game == 0; ++i) {
+        game_tick();
+        ASSERT_EQ(frame_at(p.now_us()), start + i + 1);
+        ASSERT_EQ(p.now_us(), frame_start_us(start + i + 1));
+    }
+    EXPECT_EQ(p.machine.idles(), idles);
 }
 
 TEST(Pacing, PollLoopAdvancesByTheQuantumAndPresentsAtEachFrameBoundary) {

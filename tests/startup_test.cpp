@@ -5,10 +5,6 @@
 
 #include "tests/support/runner_process.h"
 
-#if __has_include("platform/stroke_font.h")
-#define VEKLIJA_HAVE_FONT_DAMAGE 1
-#endif
-
 namespace {
 
 struct StartupCase {
@@ -34,10 +30,10 @@ TEST(Startup, FailuresPrintTheirMessageAndExitOne) {
 }
 
 TEST(Startup, DamagedFontsAreRefused) {
-#ifndef VEKLIJA_HAVE_FONT_DAMAGE
-    GTEST_SKIP() << "this build's fonts cannot be handed over damaged";
-#else
     const StartupCase cases[] = {
+        // The small font is registered first, and the driver before both.
+        {"damage triplex\ndamage small\n", "Internal error: Small font registration error!\n", 1},
+        {"damage triplex\ndamage driver\n", "Internal error: VGA driver registration error!\n", 1},
         {"damage small\n", "Internal error: Small font registration error!\n", 1},
         {"damage triplex\n", "Internal error: Triplex font registration error!\n", 1},
     };
@@ -46,7 +42,6 @@ TEST(Startup, DamagedFontsAreRefused) {
         EXPECT_EQ(r.out, c.out) << c.script;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.script << r.err;
     }
-#endif
 }
 
 TEST(Startup, ClosingTheWindowEndsANormalRunWithZero) {
