@@ -75,7 +75,7 @@ cpu_share() {  # PID SECONDS -> percent of one core
     a=$(cpu_ticks "$1")
     sleep "$2"
     b=$(cpu_ticks "$1")
-    echo "scale=1; ($b - $a) * 100 / $clk_tck / $2" | bc -l
+    printf '%.1f' "$(echo "($b - $a) * 100 / $clk_tck / $2" | bc -l)"
 }
 
 # The colour at a window pixel, as "r,g,b".
@@ -97,9 +97,15 @@ else
     export DISPLAY=$display SDL_AUDIODRIVER=dummy
 
     t0=$(date +%s.%N)
-    "$build/veklija" >"$work/game.log" 2>&1 &
+    VEKLIJA_STATS=$work/stats.txt "$build/veklija" >"$work/game.log" 2>&1 &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -1 || true)
+    window=""
+    for _ in $(seq 1000); do
+        window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.01
+    done
     startup=""
     if [ -n "$window" ]; then
         # First presented title frame: the top-left corner turns the title's yellow.
@@ -131,11 +137,31 @@ else
         else
             row "CPU share, in play ($seconds s)" "not measured: the game did not start ($playing)"
         fi
-        row "tick rate ($seconds s)" "TODO: needs the desktop's tick count"
-        row "start-up to first title frame" "$(printf '%.0f ms (polled every ~10 ms)' "$startup")"
-        row "peak resident memory" "$hwm"
         kill -TERM "$game_pid" 2>/dev/null || true
         wait "$game_pid" 2>/dev/null || true
+        game_pid=""
+        # The desktop's own count: frame boundaries the game waited for, from
+        # its first tick to its last, i.e. over the time in play.
+        stat() { awk -v k="$1" '$1 == k { print $2 }' "$work/stats.txt" 2>/dev/null; }
+        if [ -s "$work/stats.txt" ]; then
+            row "tick rate (in play, $seconds s)" \
+                "$(printf '%.2f Hz, %s ticks, %s skipped' "$(stat tick_rate_hz)" "$(stat ticks)" "$(stat ticks_skipped)")"
+            row "presents / late presents (whole run)" "$(stat presents) / $(stat presents_late)"
+        else
+            row "tick rate (in play, $seconds s)" "not measured: no VEKLIJA_STATS file at exit"
+        fi
+        row "start-up to first title frame" "$(printf '%.0f ms (screen polled every ~40 ms)' "$startup")"
+        row "peak resident memory (VmHWM)" "$hwm"
+        # The same on SDL's own software renderer, which loads no GL driver.
+        SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$build/veklija" >/dev/null 2>&1 &
+        game_pid=$!
+        sleep 3
+        soft_hwm=$(awk '/VmHWM/ { print $2, $3 }' "/proc/$game_pid/status" 2>/dev/null || echo "?")
+        soft_cpu=$(cpu_share "$game_pid" 5)
+        kill -TERM "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+        game_pid=""
+        row "  same, SDL software renderer (title, 5 s)" "$soft_hwm, CPU $soft_cpu %"
     fi
 fi
 
