@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <cstdio>
-#include <cstdlib>
 
 #include "game/rules.h"
 #include "game/state.h"
@@ -157,6 +155,8 @@ public:
     }
 
 private:
+    // One run of the program: the shell's own loop of title screen, new game
+    // and ticks, played here so that the checks fall between two ticks.
     void one_run(const RunSetting& setting) {
         SoakMachine m(setting.config, setting.player_seed, figures_);
         boot_pc(m);
