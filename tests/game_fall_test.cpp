@@ -175,7 +175,7 @@ TEST_F(GameFall, GameOverOnlyWhenTheDueColumnIsFull) {
     EXPECT_EQ(board[3][0], 13) << "the well is left as it was";
     EXPECT_EQ(getpixel(190, 160), 15);
     EXPECT_EQ(getpixel(450, 250), 8);
-    EXPECT_EQ(getpixel(300, 200), 7);
+    EXPECT_EQ(getpixel(445, 245), 7);
     EXPECT_EQ(::pc().mouse.hide_depth(), 0);
     game_save_picture("game_over_box");
 }

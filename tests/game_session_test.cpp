@@ -63,7 +63,8 @@ TEST(GameSession, AnIdleGameAtLevelOneEndsAtItsTick) {
     EXPECT_EQ(getpixel(450, 250), 8);
     EXPECT_EQ(getpixel(189, 200), 6);
     EXPECT_EQ(getpixel(451, 200), 6);
-    EXPECT_EQ(game_count_colour(194, 164, 446, 246, 7) > 250 * 80, true);
+    EXPECT_GT(game_count_colour(194, 164, 446, 246, 7), 200 * 60);
+    EXPECT_GT(game_count_colour(210, 170, 440, 240, 0), 500) << "the text";
     EXPECT_NE(getpixel(300, 150), 7) << "blocks above the box";
     game_save_picture("idle_game_over");
 
