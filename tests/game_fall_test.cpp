@@ -236,6 +236,7 @@ TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     new_game();
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     board[5][0] = 14;
     falling[4][3] = 1;
     board[4][3] = 13;
@@ -246,6 +247,7 @@ TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     fall_step();
     EXPECT_EQ(quit_game, 1);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls) << "no call of the missing driver";
 }
 
 }  // namespace

@@ -223,11 +223,13 @@ TEST(GameRowsNoMouse, ARowLeavesTheMissingMouseAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     new_game();
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     for (int c = 0; c < 6; ++c) game_place(c, 11, 14);
     score = 90;
     check_rows();
     EXPECT_EQ(level, 2);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls) << "no call of the missing driver";
 }
 
 }  // namespace
