@@ -232,6 +232,19 @@ TEST_F(GameFall, GameOverBoxWaitsForAClick) {
     EXPECT_GE(game_frame_now(), release_frame);
 }
 
+TEST_F(GameFall, AnArrowDismissingTheBoxLeavesItsScanCodeWaiting) {
+    board[5][0] = 14;
+    spawn_col = 0;
+    sound_on = 0;
+    pc.machine.wait_frames(60);
+    pc.machine.extended(75);
+    due_step(2);
+    EXPECT_EQ(quit_game, 1);
+    ASSERT_TRUE(::pc().keys.waiting());
+    EXPECT_EQ(read_key(), 75) << "the title screen reads it next";
+    EXPECT_FALSE(::pc().keys.waiting());
+}
+
 TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     new_game();

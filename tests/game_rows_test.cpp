@@ -212,8 +212,17 @@ TEST_F(GameRows, WithSoundOffTheWipeAndLevelUpAreSilent) {
     score = 90;
     ::pc().tones.clear();
     complete_bottom_row();
+    auto level_field = [] {
+        std::vector<int> px;
+        for (int y = 253; y <= 270; ++y)
+            for (int x = 76; x <= 126; ++x) px.push_back(getpixel(x, y));
+        return px;
+    };
+    const auto field_before = level_field();
     const std::int64_t start = game_frame_now();
     check_rows();
+    EXPECT_NE(level_field(), field_before) << "the new level is written";
+    EXPECT_GT(game_count_colour(76, 253, 126, 270, 15), 0);
     EXPECT_TRUE(::pc().tones.empty());
     EXPECT_EQ(game_frame_now() - start, 20) << "twenty frames of wipe, no jingle";
     EXPECT_EQ(level, 2);
