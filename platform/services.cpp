@@ -156,10 +156,15 @@ void tone_on(std::uint16_t hz) {
     SpeakerPorts& speaker = pc().speaker;
     const auto divisor = static_cast<std::uint16_t>(pit_clock_hz / hz);
     const bool was_sounding = speaker.sounding();
-    if (!was_sounding) speaker.port61 |= 3;  // timer 2 gate and speaker data; mode 3
-    const bool changed = !was_sounding || speaker.divisor != divisor;
+    const std::uint16_t old_divisor = speaker.divisor;
+    // Speaker off: open the timer 2 gate and the speaker data bit and set the
+    // channel to a square wave. A tone already sounding only gets its new
+    // count, so a sweep glides without a gap.
+    if ((speaker.port61 & 3) == 0) speaker.port61 |= 3;
     speaker.divisor = divisor;
-    if (changed) record_tone(static_cast<double>(pit_clock_hz) / divisor, hz);
+    if (speaker.sounding() && (!was_sounding || old_divisor != divisor)) {
+        record_tone(static_cast<double>(pit_clock_hz) / divisor, hz);
+    }
     platform_call();
 }
 

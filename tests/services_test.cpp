@@ -143,6 +143,17 @@ TEST(Speaker, TonesChangeOnlyAboveEighteenHertz) {
     }
 }
 
+TEST(Speaker, OneGateBitAloneIsNeitherOffNorSounding) {
+    // Only both bits clear count as off; with one of them set the count is
+    // written but the speaker stays silent.
+    HeadlessPc p;
+    pc().speaker.port61 = 0x01;
+    tone_on(440);
+    EXPECT_EQ(pc().speaker.port61, 0x01);
+    EXPECT_EQ(pc().speaker.divisor, 1193181 / 440);
+    EXPECT_TRUE(pc().tones.empty());
+}
+
 TEST(Speaker, ToneOffKeepsTheOtherBitsOfPort61) {
     HeadlessPc p;
     pc().speaker.port61 = 0x30;
