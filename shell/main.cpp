@@ -1,10 +1,39 @@
 // Veklija on the desktop: boot the emulated PC on the SDL machine and run.
+//
+// Developer option: VEKLIJA_SOUND_CHECK=1 plays a known sequence on the
+// speaker (400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, then silence) and
+// exits, without opening a window; the sound tests capture it through SDL's
+// disk audio driver.
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
+#include "platform/services.h"
 #include "shell/program.h"
+
+namespace {
+int sound_check() {
+    try {
+        delay_ms(100);
+        tone_on(400);
+        delay_ms(200);
+        tone_on(200);
+        delay_ms(200);
+        tone_on(100);
+        delay_ms(300);
+        tone_off();
+        delay_ms(300);
+    } catch (const QuitRequested&) {
+    }
+    return 0;
+}
+}  // namespace
 
 int main() {
     auto desktop = make_desktop_machine();
     boot_pc(*desktop);
+    const char* check = std::getenv("VEKLIJA_SOUND_CHECK");
+    if (check != nullptr && std::strcmp(check, "1") == 0) return sound_check();
     return veklija_main();
 }

@@ -1,0 +1,176 @@
+#include "platform/sdl/desktop_window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/emulated_pc.h"
+
+namespace {
+
+// The mouse driver's arrow: X outline, # fill, hot spot at the top left.
+constexpr const char* arrow[] = {
+    "X           ",
+    "XX          ",
+    "X#X         ",
+    "X##X        ",
+    "X###X       ",
+    "X####X      ",
+    "X#####X     ",
+    "X######X    ",
+    "X#######X   ",
+    "X########X  ",
+    "X#####XXXXX ",
+    "X##X##X     ",
+    "X#X X##X    ",
+    "XX  X##X    ",
+    "X    X##X   ",
+    "     X##X   ",
+    "      XX    ",
+};
+
+// Start at twice the size where the desktop has room for it (and a title
+// bar), else at the largest whole multiple that fits, at least once.
+int starting_scale() {
+    SDL_Rect usable{0, 0, screen_width, screen_height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    constexpr int title_bar = 40;
+    for (int scale = 2; scale > 1; --scale)
+        if (screen_width * scale <= usable.w && screen_height * scale + title_bar <= usable.h) return scale;
+    return 1;
+}
+
+}  // namespace
+
+bool DesktopWindow::open() {
+    if (window_ != nullptr) return true;
+    const int scale = starting_scale();
+    window_ = SDL_CreateWindow("Veklija", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
+                               screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        std::fprintf(stderr, "veklija: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    // No vsync: the game keeps its own 60 Hz, whatever the monitor does.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        std::fprintf(stderr, "veklija: cannot draw into the window: %s\n", SDL_GetError());
+        close();
+        return false;
+    }
+    picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, 0xFF000000u);
+    recreate_texture();
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    redraw();
+    return true;
+}
+
+void DesktopWindow::close() {
+    if (cursor_hidden_) SDL_ShowCursor(SDL_ENABLE);
+    cursor_hidden_ = false;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    fullscreen_ = false;
+}
+
+void DesktopWindow::recreate_texture() {
+    if (renderer_ == nullptr) return;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                 screen_height);
+    if (texture_ != nullptr)
+        SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
+}
+
+void DesktopWindow::show(const FrameView& frame) {
+    if (window_ == nullptr || frame.pixels == nullptr || frame.palette == nullptr) return;
+    std::uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | ega_to_rgb((*frame.palette)[i]);
+    const std::size_t count = picture_.size();
+    for (std::size_t i = 0; i < count; ++i) picture_[i] = colours[frame.pixels[i] & 15];
+    if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
+    if (texture_ != nullptr)
+        SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
+    redraw();
+}
+
+void DesktopWindow::draw_pointer(int x, int y) {
+    for (int row = 0; row < static_cast<int>(std::size(arrow)); ++row) {
+        const int py = y + row;
+        if (py < 0 || py >= screen_height) continue;
+        for (int col = 0; arrow[row][col] != '\0'; ++col) {
+            const int px = x + col;
+            const char c = arrow[row][col];
+            if (px < 0 || px >= screen_width || c == ' ') continue;
+            picture_[static_cast<std::size_t>(py) * screen_width + px] = c == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    }
+}
+
+DesktopWindow::Layout DesktopWindow::layout() const {
+    Layout l;
+    int out_w = screen_width, out_h = screen_height, win_w = screen_width, win_h = screen_height;
+    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &win_w, &win_h);
+    l.scale = std::max(1, std::min(out_w / screen_width, out_h / screen_height));
+    l.picture.w = screen_width * l.scale;
+    l.picture.h = screen_height * l.scale;
+    l.picture.x = (out_w - l.picture.w) / 2;
+    l.picture.y = (out_h - l.picture.h) / 2;
+    l.pixels_per_point_x = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
+    l.pixels_per_point_y = win_h > 0 ? static_cast<double>(out_h) / win_h : 1.0;
+    return l;
+}
+
+void DesktopWindow::redraw() {
+    if (renderer_ == nullptr) return;
+    const Layout l = layout();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &l.picture);
+    SDL_RenderPresent(renderer_);
+}
+
+void DesktopWindow::toggle_fullscreen() {
+    if (window_ == nullptr) return;
+    if (!fullscreen_) {
+        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        fullscreen_ = false;
+    }
+    redraw();
+}
+
+bool DesktopWindow::to_screen(int window_x, int window_y, int& x, int& y) const {
+    const Layout l = layout();
+    // The centre of the point, in output pixels, then into the picture.
+    const double px = (window_x + 0.5) * l.pixels_per_point_x - l.picture.x;
+    const double py = (window_y + 0.5) * l.pixels_per_point_y - l.picture.y;
+    const bool inside = px >= 0 && py >= 0 && px < l.picture.w && py < l.picture.h;
+    x = std::clamp(static_cast<int>(px >= 0 ? px / l.scale : -1), 0, screen_width - 1);
+    y = std::clamp(static_cast<int>(py >= 0 ? py / l.scale : -1), 0, screen_height - 1);
+    return inside;
+}
+
+void DesktopWindow::to_window(int x, int y, int& window_x, int& window_y) const {
+    const Layout l = layout();
+    const double px = l.picture.x + (x + 0.5) * l.scale;
+    const double py = l.picture.y + (y + 0.5) * l.scale;
+    window_x = static_cast<int>(px / l.pixels_per_point_x);
+    window_y = static_cast<int>(py / l.pixels_per_point_y);
+}
+
+void DesktopWindow::host_cursor_over_picture(bool over) {
+    if (over == cursor_hidden_) return;
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    cursor_hidden_ = over;
+}

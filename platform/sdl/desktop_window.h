@@ -1,0 +1,58 @@
+#pragma once
+// The window the picture lives in: 640 x 480 scaled by a whole multiple,
+// centred on black, nearest-neighbour, with the driver's arrow pointer drawn
+// in the game's own pixels. It keeps the last picture, so that an expose or
+// a resize shows it again without the game.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+class DesktopWindow {
+public:
+    DesktopWindow() = default;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+    ~DesktopWindow() { close(); }
+
+    bool open();  // false (with the reason on stderr) when no window can be made
+    void close();
+    bool is_open() const { return window_ != nullptr; }
+    std::uint32_t id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
+    void show(const FrameView& frame);
+    void redraw();                 // the kept picture, again
+    void recreate_texture();       // after the renderer lost it
+    void toggle_fullscreen();
+
+    // Window coordinates to screen pixels (clamped to the picture); answers
+    // whether the point lies on the picture.
+    bool to_screen(int window_x, int window_y, int& x, int& y) const;
+    // The window coordinates of a screen pixel's centre.
+    void to_window(int x, int y, int& window_x, int& window_y) const;
+    // The host's cursor is hidden over the picture and shown outside it.
+    void host_cursor_over_picture(bool over);
+    bool has_mouse_focus() const { return window_ != nullptr && SDL_GetMouseFocus() == window_; }
+
+private:
+    struct Layout {
+        int scale = 1;
+        SDL_Rect picture{0, 0, 640, 480};  // in output pixels
+        double pixels_per_point_x = 1;
+        double pixels_per_point_y = 1;
+    };
+    Layout layout() const;
+    void draw_pointer(int x, int y);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<std::uint32_t> picture_;  // 640 x 480 ARGB, pointer included
+    bool cursor_hidden_ = false;
+    bool fullscreen_ = false;
+    int windowed_w_ = 0;
+    int windowed_h_ = 0;
+};

@@ -1,0 +1,87 @@
+#include "platform/sdl/speaker_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/desktop_clock.h"
+
+bool SpeakerOutput::open() {
+    if (device_ != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = sample_rate_hz;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = buffer_frames;
+    want.callback = &SpeakerOutput::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // SDL converts to whatever the device wants; the synth keeps 48 kHz mono.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    rate_ = have.freq;
+    latency_samples_ = 2.0 * have.samples;
+    synth_ = std::make_unique<ToneSynth>(rate_);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SpeakerOutput::close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SpeakerOutput::set_tone(std::uint64_t at_us, double hz) {
+    if (device_ == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_count_ < pending_.size()) pending_[pending_count_++] = {at_us, hz};
+}
+
+void SDLCALL SpeakerOutput::callback(void* self, Uint8* stream, int bytes) {
+    static_cast<SpeakerOutput*>(self)->fill(reinterpret_cast<float*>(stream),
+                                            bytes / static_cast<int>(sizeof(float)));
+}
+
+void SpeakerOutput::follow_device_clock(std::uint64_t now_us) {
+    const double position = static_cast<double>(synth_->position());
+    if (!anchored_) {
+        anchored_ = true;
+        anchor_us_ = now_us;
+        anchor_sample_ = position;
+        return;
+    }
+    // Where the clock says the device should be, against where it is. The
+    // two drift apart slowly (the device's crystal is not ours); a change of
+    // the mapping while a tone sounds would shorten or stretch it, so the
+    // mapping is moved only in silence, unless it is far off.
+    const double expected = anchor_sample_ + static_cast<double>(now_us - anchor_us_) * rate_ / 1e6;
+    const double error = expected - position;
+    drift_samples_ += (error - drift_samples_) * 0.05;
+    const bool far_off = std::fabs(error) > latency_samples_;
+    const bool worth_moving = std::fabs(drift_samples_) > rate_ * 0.0015;
+    if (far_off || (worth_moving && synth_->silent())) {
+        anchor_sample_ -= far_off ? error : drift_samples_;
+        drift_samples_ = 0;
+    }
+}
+
+void SpeakerOutput::fill(float* out, int frames) {
+    follow_device_clock(desktop_clock_us());
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock()) {
+        for (std::size_t i = 0; i < pending_count_; ++i) {
+            const Change& c = pending_[i];
+            const double offset_us = static_cast<double>(c.at_us) - static_cast<double>(anchor_us_);
+            const double index = anchor_sample_ + offset_us * rate_ / 1e6 + latency_samples_;
+            synth_->schedule(static_cast<std::uint64_t>(std::max(0.0, std::round(index))), c.hz);
+        }
+        pending_count_ = 0;
+        lock.unlock();
+    }
+    synth_->render(out, static_cast<std::size_t>(frames));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The PC speaker through the audio device. The game's thread hands over
+// timestamped changes; the audio callback places each one at the sample
+// that matches the game's clock, a fixed small latency later, and renders
+// the tone there. Without an audio device the game plays on in silence.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/tone_synth.h"
+
+class SpeakerOutput {
+public:
+    static constexpr int sample_rate_hz = 48000;
+    static constexpr int buffer_frames = 480;  // 10 ms
+
+    SpeakerOutput() = default;
+    SpeakerOutput(const SpeakerOutput&) = delete;
+    SpeakerOutput& operator=(const SpeakerOutput&) = delete;
+    ~SpeakerOutput() { close(); }
+
+    bool open();
+    void close();
+    bool is_open() const { return device_ != 0; }
+
+    // Game thread: from clock time at_us on, sound hz (0 = silence).
+    void set_tone(std::uint64_t at_us, double hz);
+
+private:
+    struct Change {
+        std::uint64_t at_us = 0;
+        double hz = 0;
+    };
+    static void SDLCALL callback(void* self, Uint8* stream, int bytes);
+    void fill(float* out, int frames);
+    void follow_device_clock(std::uint64_t now_us);
+
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<ToneSynth> synth_;
+    double rate_ = sample_rate_hz;
+    double latency_samples_ = 2.0 * buffer_frames;
+
+    // Handed over under the mutex; the callback only try-locks it, so it
+    // never waits for the game.
+    std::mutex mutex_;
+    std::array<Change, 256> pending_{};
+    std::size_t pending_count_ = 0;
+
+    // Audio thread only: which sample index belongs to which clock time.
+    bool anchored_ = false;
+    std::uint64_t anchor_us_ = 0;
+    double anchor_sample_ = 0;
+    double drift_samples_ = 0;
+};
