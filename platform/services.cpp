@@ -56,8 +56,8 @@ void mouse_hide() {
 }
 
 std::int16_t mouse_state(MouseState& state) {
-    ++pc().mouse_driver_calls;
     EmulatedPc& p = pc();
+    ++p.mouse_driver_calls;
     platform_call();
     const MouseDriver& mouse = p.mouse;
     state.x = static_cast<std::int16_t>(mouse.x());
