@@ -231,6 +231,10 @@ TEST(Memory, AllocationFailsBeyondTheHeapAndFreeGivesItBack) {
     free_bytes(again);
     free_bytes(small);
     EXPECT_EQ(pc().heap_in_use, 0u);
+    free_bytes(small);  // a second free changes nothing
+    free_bytes(nullptr);
+    EXPECT_EQ(pc().heap_in_use, 0u);
+    EXPECT_NE(alloc_bytes(20000), nullptr);  // the whole heap again, never freed: it goes with the PC
     HeadlessPc none(HeadlessPc::with_heap(0));
     EXPECT_EQ(alloc_bytes(12018), nullptr);
 }
