@@ -158,6 +158,7 @@ TEST_F(GameDestroy, TheOutlineGrowsToTheCellEdgeWithThePointerHidden) {
         pc.machine.call([&] {
             depths.push_back(::pc().mouse.hide_depth());
             black_in_cell.push_back(game_count_colour(x, y, x + 36, y + 36, 0));
+            if (black_in_cell.size() == 2) game_save_picture("destroy_mid_animation");
         });
     }
     destroy_block();

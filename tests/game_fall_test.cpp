@@ -175,7 +175,7 @@ TEST_F(GameFall, GameOverOnlyWhenTheDueColumnIsFull) {
     EXPECT_EQ(board[3][0], 13) << "the well is left as it was";
     EXPECT_EQ(getpixel(190, 160), 15);
     EXPECT_EQ(getpixel(450, 250), 8);
-    EXPECT_EQ(getpixel(300, 200), 7);
+    EXPECT_EQ(getpixel(445, 245), 7);
     EXPECT_EQ(::pc().mouse.hide_depth(), 0);
     game_save_picture("game_over_box");
 }
@@ -232,10 +232,24 @@ TEST_F(GameFall, GameOverBoxWaitsForAClick) {
     EXPECT_GE(game_frame_now(), release_frame);
 }
 
+TEST_F(GameFall, AnArrowDismissingTheBoxLeavesItsScanCodeWaiting) {
+    board[5][0] = 14;
+    spawn_col = 0;
+    sound_on = 0;
+    pc.machine.wait_frames(60);
+    pc.machine.extended(75);
+    due_step(2);
+    EXPECT_EQ(quit_game, 1);
+    ASSERT_TRUE(::pc().keys.waiting());
+    EXPECT_EQ(read_key(), 75) << "the title screen reads it next";
+    EXPECT_FALSE(::pc().keys.waiting());
+}
+
 TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     new_game();
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     board[5][0] = 14;
     falling[4][3] = 1;
     board[4][3] = 13;
@@ -246,6 +260,7 @@ TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     fall_step();
     EXPECT_EQ(quit_game, 1);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls) << "no call of the missing driver";
 }
 
 }  // namespace

@@ -212,8 +212,17 @@ TEST_F(GameRows, WithSoundOffTheWipeAndLevelUpAreSilent) {
     score = 90;
     ::pc().tones.clear();
     complete_bottom_row();
+    auto level_field = [] {
+        std::vector<int> px;
+        for (int y = 253; y <= 270; ++y)
+            for (int x = 76; x <= 126; ++x) px.push_back(getpixel(x, y));
+        return px;
+    };
+    const auto field_before = level_field();
     const std::int64_t start = game_frame_now();
     check_rows();
+    EXPECT_NE(level_field(), field_before) << "the new level is written";
+    EXPECT_GT(game_count_colour(76, 253, 126, 270, 15), 0);
     EXPECT_TRUE(::pc().tones.empty());
     EXPECT_EQ(game_frame_now() - start, 20) << "twenty frames of wipe, no jingle";
     EXPECT_EQ(level, 2);
@@ -223,11 +232,13 @@ TEST(GameRowsNoMouse, ARowLeavesTheMissingMouseAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     new_game();
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     for (int c = 0; c < 6; ++c) game_place(c, 11, 14);
     score = 90;
     check_rows();
     EXPECT_EQ(level, 2);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls) << "no call of the missing driver";
 }
 
 }  // namespace

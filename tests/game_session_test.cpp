@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/graphics.h"
+#include "platform/headless/session.h"
+#include "shell/program.h"
+#include "shell/state_report.h"
 #include "tests/support/game_playfield.h"
+#include "tests/support/json_peek.h"
+#include "tests/support/png_file.h"
+#include "tests/support/runner_process.h"
 
 namespace {
 
@@ -63,7 +71,8 @@ TEST(GameSession, AnIdleGameAtLevelOneEndsAtItsTick) {
     EXPECT_EQ(getpixel(450, 250), 8);
     EXPECT_EQ(getpixel(189, 200), 6);
     EXPECT_EQ(getpixel(451, 200), 6);
-    EXPECT_EQ(game_count_colour(194, 164, 446, 246, 7) > 250 * 80, true);
+    EXPECT_GT(game_count_colour(194, 164, 446, 246, 7), 200 * 60);
+    EXPECT_GT(game_count_colour(210, 170, 440, 240, 0), 500) << "the text";
     EXPECT_NE(getpixel(300, 150), 7) << "blocks above the box";
     game_save_picture("idle_game_over");
 
@@ -94,6 +103,45 @@ TEST(GameSession, AGameEndedWithEscLetsTheNextBlockComeEarly) {
         game_tick();
         ASSERT_EQ(board[5][0] != 0, tick == 30) << "tick " << tick;
     }
+}
+
+// The same idle game through the real program: a key on the title screen
+// at frame 30 starts it, so its first tick runs in frame 30 and the box
+// comes in frame 30 + 5839. Dumps just before and after, then a key back to
+// the title screen and Esc to leave.
+TEST(GameSession, TheProgramPlaysAnIdleGameToItsEnd) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "veklija-game-session";
+    std::filesystem::create_directories(dir);
+    const std::string before = (dir / "before.json").string(), after = (dir / "after.json").string();
+    const std::string shot = (dir / "over.png").string(), title = (dir / "title.png").string();
+    const std::string text = "mouse none\nwait 30\nkey g\nwait 5838\nstate " + before + "\nwait 2\nstate " + after +
+                             "\nshot " + shot + "\nwait 60\nkey q\nwait 30\nshot " + title + "\nkey Esc\nwait 30\n";
+    const ParsedScript parsed = parse_script(text);
+    ASSERT_TRUE(parsed.errors.empty());
+    SessionHooks hooks;
+    hooks.program = veklija_main;
+    hooks.state_members = game_state_members;
+    EXPECT_EQ(run_session(parsed.script, 600000000u, hooks), 0);
+
+    const std::string json_before = file_text(before), json_after = file_text(after);
+    EXPECT_EQ(json_value(json_before, "spawn_col"), "0");
+    EXPECT_EQ(json_value(json_before, "fall_timer"), "38");
+    EXPECT_EQ(json_value(json_after, "spawn_col"), "5") << "newcomer 73 was due in column 5";
+    EXPECT_EQ(json_value(json_after, "fall_timer"), "0");
+    EXPECT_EQ(json_value(json_after, "score"), "0");
+    const std::vector<double> cells = json_numbers(json_value(json_after, "board"));
+    ASSERT_EQ(cells.size(), 72u);
+    for (double cell : cells) EXPECT_GE(cell, 13);
+
+    const PalettedPng over = read_paletted_png(shot);
+    ASSERT_EQ(over.width, 640);
+    EXPECT_EQ(over.at(190, 160), 15);
+    EXPECT_EQ(over.at(450, 250), 8);
+    EXPECT_EQ(over.at(445, 245), 7);
+    const PalettedPng back = read_paletted_png(title);
+    ASSERT_EQ(back.width, 640);
+    EXPECT_NE(back.indices, over.indices) << "the title screen repainted the display";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -277,6 +277,7 @@ TEST(GameTickNoMouse, KeysPlayAndNothingCallsTheMissingDriver) {
     new_game();
     sound_on = 0;
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     game_place(1, 11, 13);
     game_cursor_to_now(pc.machine);
     pc.machine.extended(down);
@@ -295,6 +296,7 @@ TEST(GameTickNoMouse, KeysPlayAndNothingCallsTheMissingDriver) {
     EXPECT_EQ(cursor_row, 11);
     EXPECT_EQ(board[1][11], 0);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls) << "no call of the missing driver";
     EXPECT_TRUE(pc.machine.warps().empty());
     EXPECT_EQ(::pc().heap_in_use, 0u);
 }

@@ -3,6 +3,9 @@
 // run that ends when the window is closed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/support/json_peek.h"
 #include "tests/support/runner_process.h"
 
 namespace {
@@ -50,6 +53,31 @@ TEST(Startup, ClosingTheWindowEndsANormalRunWithZero) {
         EXPECT_EQ(r.exit_code, 0) << script << r.err;
         EXPECT_EQ(r.out, "") << script;
     }
+}
+
+TEST(Startup, WithoutAMouseNoPointerIsShown) {
+    struct Case {
+        const char* setup;
+        const char* buttons;
+        const char* visible;
+    };
+    const Case cases[] = {{"mouse none\n", "0", "false"}, {"mouse 3\n", "3", "true"}, {"", "2", "true"}};
+    for (const Case& c : cases) {
+        const RunnerResult r = run_runner(std::string(c.setup) + "wait 30\nstate s.json\n");
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string json = file_text(r.dir + "/s.json");
+        EXPECT_EQ(json_value(json, "mouse_buttons"), c.buttons) << c.setup;
+        EXPECT_EQ(json_value(json_value(json, "pointer"), "visible"), c.visible) << c.setup;
+        EXPECT_EQ(json_value(json, "graphics_mode"), "true") << c.setup;
+    }
+}
+
+TEST(Startup, EscOnTheFirstTitleScreenEndsTheProgramAtOnce) {
+    const RunnerResult r = run_runner("wait 10\nkey Esc\nwait 1\nstate s.json\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(r.dir + "/s.json"));  // over before the next frame
+    EXPECT_NE(r.err.find("ended at 166.667 ms"), std::string::npos) << r.err;
 }
 
 }  // namespace
