@@ -26,6 +26,8 @@ void boot_pc(Machine& m) {
     origin_us = m.now_us();
 }
 
+void detach_machine() { current_machine = nullptr; }
+
 EmulatedPc& pc() { return the_pc; }
 
 Machine& machine() {

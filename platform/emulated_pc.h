@@ -5,7 +5,10 @@
 // Machine carries it to the outside world.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/keyboard_buffer.h"
@@ -58,6 +61,13 @@ struct EmulatedPc {
     int presented_pointer_x = -1;
     int presented_pointer_y = -1;
     bool presented_pointer_visible = false;
+    // The program's heap: alloc_bytes blocks by address. They belong to this
+    // PC, so a block never freed goes when the PC is booted again.
+    struct HeapBlock {
+        std::unique_ptr<std::max_align_t[]> storage;
+        std::size_t size = 0;
+    };
+    std::unordered_map<const void*, HeapBlock> heap_blocks;
     std::uint32_t heap_in_use = 0;
     int mouse_driver_calls = 0;    // int 0x33 calls made by the mouse routines
     int empty_polls = 0;           // polls that found nothing since the last wait
@@ -70,6 +80,9 @@ struct EmulatedPc {
 // Boot a fresh PC on the given machine: clears all of the PC's state and
 // starts the frame clock at the machine's current time.
 void boot_pc(Machine& machine);
+// The machine is going away: platform calls are no longer possible (the PC's
+// state stays readable).
+void detach_machine();
 EmulatedPc& pc();
 Machine& machine();
 bool machine_booted();

@@ -84,6 +84,8 @@ void reset_text_state() {
     text_state.registered = registered;
 }
 
+// As with the library, a registered table must stay in memory: text reads
+// its strokes from there.
 int registerfarbgifont(const void* font_table) {
     const StrokeFont font = StrokeFont::from_table(font_table);
     if (!font.valid()) {

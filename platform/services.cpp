@@ -56,8 +56,8 @@ void mouse_hide() {
 }
 
 std::int16_t mouse_state(MouseState& state) {
-    ++pc().mouse_driver_calls;
     EmulatedPc& p = pc();
+    ++p.mouse_driver_calls;
     platform_call();
     const MouseDriver& mouse = p.mouse;
     state.x = static_cast<std::int16_t>(mouse.x());
@@ -156,10 +156,15 @@ void tone_on(std::uint16_t hz) {
     SpeakerPorts& speaker = pc().speaker;
     const auto divisor = static_cast<std::uint16_t>(pit_clock_hz / hz);
     const bool was_sounding = speaker.sounding();
-    if (!was_sounding) speaker.port61 |= 3;  // timer 2 gate and speaker data; mode 3
-    const bool changed = !was_sounding || speaker.divisor != divisor;
+    const std::uint16_t old_divisor = speaker.divisor;
+    // Speaker off: open the timer 2 gate and the speaker data bit and set the
+    // channel to a square wave. A tone already sounding only gets its new
+    // count, so a sweep glides without a gap.
+    if ((speaker.port61 & 3) == 0) speaker.port61 |= 3;
     speaker.divisor = divisor;
-    if (changed) record_tone(static_cast<double>(pit_clock_hz) / divisor, hz);
+    if (speaker.sounding() && (!was_sounding || old_divisor != divisor)) {
+        record_tone(static_cast<double>(pit_clock_hz) / divisor, hz);
+    }
     platform_call();
 }
 
@@ -185,28 +190,26 @@ int next_random() {
     return static_cast<int>((random_state >> 16) & 0x7FFF);
 }
 
-namespace {
-struct alignas(std::max_align_t) BlockHeader {
-    std::size_t size;
-};
-}  // namespace
-
 void* alloc_bytes(std::size_t n) {
     EmulatedPc& p = pc();
     const std::uint64_t limit = machine().heap_bytes();
     if (std::uint64_t{p.heap_in_use} + n > limit) return nullptr;
-    void* raw = std::malloc(sizeof(BlockHeader) + n);
-    if (raw == nullptr) return nullptr;
-    static_cast<BlockHeader*>(raw)->size = n;
+    const std::size_t units = std::max<std::size_t>(1, (n + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+    EmulatedPc::HeapBlock block{std::make_unique<std::max_align_t[]>(units), n};
+    void* address = block.storage.get();
+    p.heap_blocks.emplace(address, std::move(block));
     p.heap_in_use += static_cast<std::uint32_t>(n);
-    return static_cast<BlockHeader*>(raw) + 1;
+    return address;
 }
 
 void free_bytes(void* block) {
-    if (block == nullptr) return;
-    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-    pc().heap_in_use -= static_cast<std::uint32_t>(header->size);
-    std::free(header);
+    // A pointer the heap never handed out (or already took back) is ignored
+    // rather than corrupting the heap.
+    EmulatedPc& p = pc();
+    const auto found = p.heap_blocks.find(block);
+    if (found == p.heap_blocks.end()) return;
+    p.heap_in_use -= static_cast<std::uint32_t>(found->second.size);
+    p.heap_blocks.erase(found);
 }
 
 void console_line(const char* text) {

@@ -222,11 +222,13 @@ TEST(GameNewGame, LeavesThePointerShownAndNeverTouchesAMissingMouse) {
     }
     HeadlessPc pc(HeadlessPc::without_mouse());
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     new_game();
     move_cursor(2, 2);
     redraw_cursor();
     draw_cell(1, 1, 13);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls) << "no call of the missing driver";
     EXPECT_TRUE(pc.machine.warps().empty());
 }
 

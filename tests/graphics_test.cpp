@@ -241,6 +241,7 @@ TEST_F(Graphics, DetectionReportsTheAdapterFound) {
         EXPECT_EQ(driver, c.driver);
         EXPECT_EQ(graphresult(), c.error);
         EXPECT_EQ(graphresult(), grOk);  // reading clears it
+        detach_machine();
     }
 }
 
@@ -259,6 +260,7 @@ TEST(DriverRegistration, DamagedTableIsRefused) {
     EXPECT_EQ(graphresult(), grOk);
     initgraph(&driver, &mode, "");
     EXPECT_TRUE(pc().graphics_mode);
+    detach_machine();
 }
 
 }  // namespace

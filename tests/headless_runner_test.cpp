@@ -3,6 +3,8 @@
 // runner binary's handling of bad scripts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -98,7 +100,7 @@ TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
     EXPECT_EQ(s.config.mouse_buttons, 3);
     EXPECT_EQ(s.config.adapter, Adapter::ega);
     EXPECT_EQ(s.config.heap_bytes, 5000u);
-    EXPECT_EQ(s.damage, DamagedTable::driver);
+    EXPECT_EQ(s.damage, std::vector<DamagedTable>{DamagedTable::driver});
     using Kind = ScriptCommand::Kind;
     std::vector<std::pair<Kind, std::int64_t>> got;
     for (const ScriptCommand& c : s.commands) got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);
@@ -123,6 +125,7 @@ struct KeyLog {
 };
 std::vector<KeyLog> key_log;
 std::uint64_t ended_us = 0;
+std::uint64_t last_tick_us = 0;
 
 int little_program() {
     key_log.clear();
@@ -150,6 +153,7 @@ int little_program() {
                 }
             }
             wait_retrace();
+            last_tick_us = machine().now_us();
         }
     } catch (const QuitRequested&) {
         ended_us = machine().now_us();
@@ -163,7 +167,8 @@ protected:
     std::filesystem::path dir_;
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("veklija-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("veklija-session-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -259,7 +264,8 @@ TEST_F(Session, StateHoldsThePcAndTheGame) {
 
 TEST_F(Session, VirtualTimeLimitStopsARunThatWouldGoOn) {
     EXPECT_EQ(run("wait 600\n", 1000000), session_time_limit);
-    EXPECT_LT(frame_at(machine().now_us()), 62);
+    EXPECT_GE(last_tick_us, 1000000u);
+    EXPECT_LT(last_tick_us, 1000000u + frame_start_us(2));
 }
 
 TEST_F(Session, UnwritableShotStopsTheRun) {

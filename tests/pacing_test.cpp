@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "game/rules.h"
 #include "platform/graphics.h"
+#include "screens/screens.h"
 #include "tests/support/headless_pc.h"
 
 namespace {
@@ -39,6 +41,35 @@ TEST(Pacing, TickLikeLoopNeverIdles) {
     }
     EXPECT_EQ(p.machine.idles(), idles);
     EXPECT_EQ(p.now_us(), frame_start_us(100));
+}
+
+TEST(Pacing, GameTicksRunOneAFrameWithoutIdling) {
+    HeadlessPc p;
+    new_game();
+    wait_retrace();
+    const std::int64_t start = frame_at(p.now_us());
+    const int idles = p.machine.idles();
+    p.machine.wait_frames(start);
+    p.machine.move(300, 200);  // the pointer over the well: the cursor follows it
+    for (int i = 0; i < 300 && quit_game == 0; ++i) {
+        game_tick();
+        ASSERT_EQ(frame_at(p.now_us()), start + i + 1);
+        ASSERT_EQ(p.now_us(), frame_start_us(start + i + 1));
+    }
+    EXPECT_EQ(p.machine.idles(), idles);
+}
+
+TEST(Pacing, AnIdleTitleScreenPresentsOnlyWhenThePointerMoves) {
+    HeadlessPc p;
+    p.machine.wait_frames(60);
+    p.machine.move(10, 10);
+    p.machine.wait_frames(60);
+    p.machine.key(27);
+    EXPECT_EQ(title_screen(), -1);
+    // The blank screen of initgraph at frame 0, the painted title at frame 1,
+    // the pointer's move at frame 60; nothing in the idle seconds between.
+    EXPECT_EQ(p.machine.present_times(), (std::vector<std::uint64_t>{0, frame_start_us(1), frame_start_us(60)}));
+    EXPECT_EQ(frame_at(p.now_us()), 120);
 }
 
 TEST(Pacing, PollLoopAdvancesByTheQuantumAndPresentsAtEachFrameBoundary) {

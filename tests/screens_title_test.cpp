@@ -180,6 +180,7 @@ TEST(TitleScreen, PaintsTheScreenYellowAndLeavesThePointerShown) {
 TEST(TitleScreen, WithoutAMouseKeysAloneDriveItAndTheDriverIsLeftAlone) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     const int depth = ::pc().mouse.hide_depth();
+    const int driver_calls = ::pc().mouse_driver_calls;
     // Options: level up, close; instructions: three pages; then play.
     pc.machine.key('o');
     type(pc.machine, "lq");
@@ -190,4 +191,84 @@ TEST(TitleScreen, WithoutAMouseKeysAloneDriveItAndTheDriverIsLeftAlone) {
     EXPECT_EQ(start_level, 2);
     EXPECT_EQ(keys_left(), "");
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);
+    EXPECT_EQ(::pc().mouse_driver_calls, driver_calls);
+}
+
+TEST(TitleScreen, TextsStandInTheirBoxes) {
+    HeadlessPc pc;
+    std::vector<std::uint8_t> shot;
+    pc.machine.wait_frames(2);
+    pc.machine.call([&] { shot = snapshot(); });
+    pc.machine.key('x');
+    arm_watchdog(pc.machine);
+    EXPECT_EQ(title_screen(), 0);
+    ASSERT_FALSE(shot.empty());
+
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 10);
+    std::vector<TextBox> black{text_box(100, 100, "VEKLIJA")};
+    settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+    const TextBox instructions = text_box(130, 301, "Click Here or Press 'I' for Instructions");
+    const TextBox options = text_box(160, 326, "Click Here or 'O' for Game Options");
+    const TextBox start = text_box(110, 351, "Click Anywhere Else or Any Other Key to Start");
+    black.insert(black.end(), {instructions, options, start});
+    expect_ink_only_in(shot, 0, black, "black text");
+    // Each menu text ends just inside its box.
+    EXPECT_LE(instructions.x + instructions.w, 510);
+    EXPECT_LE(options.x + options.w, 485);
+    EXPECT_LE(start.x + start.w, 550);
+    EXPECT_GE(instructions.x + instructions.w, 500);
+    EXPECT_GE(start.x + start.w, 540);
+
+    // The credit and the year read upwards, in red, either side of the title panel.
+    const TextBox credit = text_box(40, 100, "Veklija project", true);
+    const TextBox year = text_box(600, 110, "2026", true);
+    expect_ink_only_in(shot, 4, {credit, year}, "red text");
+    EXPECT_LT(credit.x + credit.w, 80);
+    EXPECT_GT(year.x, 590);
+    EXPECT_LE(year.x + year.w, 640);
+    EXPECT_LE(credit.y + credit.h, 480);
+}
+
+TEST(TitleScreen, PanelsAndTheirBevels) {
+    HeadlessPc pc;
+    std::vector<std::uint8_t> shot;
+    pc.machine.wait_frames(2);
+    pc.machine.call([&] { shot = snapshot(); });
+    pc.machine.key('x');
+    arm_watchdog(pc.machine);
+    EXPECT_EQ(title_screen(), 0);
+    ASSERT_FALSE(shot.empty());
+    const auto at = [&](int x, int y) { return int(shot[y * screen_width + x]); };
+    struct Panel {
+        int x1, y1, x2, y2, fill;
+    };
+    for (const Panel& p : {Panel{80, 100, 590, 270, 5}, Panel{120, 300, 510, 324, 7}, Panel{150, 325, 485, 349, 7},
+                           Panel{100, 350, 550, 374, 7}}) {
+        EXPECT_EQ(at(p.x1, p.y2 - 1), 15) << p.x1 << "," << p.y1;      // light left edge
+        EXPECT_EQ(at(p.x2, p.y2), 8) << p.x1 << "," << p.y1;           // dark bottom right
+        EXPECT_EQ(at(p.x1 + 3, p.y2 - 4), 8) << p.x1 << "," << p.y1;   // the groove
+        EXPECT_EQ(at(p.x2 - 3, p.y2 - 4), 15) << p.x1 << "," << p.y1;
+        EXPECT_EQ(at(p.x1 + 5, p.y2 - 5), p.fill) << p.x1 << "," << p.y1;
+    }
+    // Yellow around them.
+    for (auto [x, y] : {std::pair{79, 271}, {591, 99}, {99, 375}, {551, 349}, {119, 299}, {511, 324}}) {
+        EXPECT_EQ(at(x, y), 14) << x << "," << y;
+    }
+}
+
+TEST(TitleScreen, RepaintsItselfAfterTheInstructionsAndTheOptions) {
+    for (const char* keys : {"iabc", "oq"}) {
+        HeadlessPc pc;
+        std::vector<std::uint8_t> before, after;
+        pc.machine.wait_frames(2);
+        pc.machine.call([&] { before = snapshot(); });
+        type(pc.machine, keys);
+        pc.machine.wait_frames(4);
+        pc.machine.call([&] { after = snapshot(); });
+        pc.machine.key('x');
+        arm_watchdog(pc.machine);
+        EXPECT_EQ(title_screen(), 0) << keys;
+        ASSERT_FALSE(before.empty());
+        EXPECT_TRUE(before == after) << keys;
+    }
 }

@@ -143,6 +143,17 @@ TEST(Speaker, TonesChangeOnlyAboveEighteenHertz) {
     }
 }
 
+TEST(Speaker, OneGateBitAloneIsNeitherOffNorSounding) {
+    // Only both bits clear count as off; with one of them set the count is
+    // written but the speaker stays silent.
+    HeadlessPc p;
+    pc().speaker.port61 = 0x01;
+    tone_on(440);
+    EXPECT_EQ(pc().speaker.port61, 0x01);
+    EXPECT_EQ(pc().speaker.divisor, 1193181 / 440);
+    EXPECT_TRUE(pc().tones.empty());
+}
+
 TEST(Speaker, ToneOffKeepsTheOtherBitsOfPort61) {
     HeadlessPc p;
     pc().speaker.port61 = 0x30;
@@ -220,6 +231,10 @@ TEST(Memory, AllocationFailsBeyondTheHeapAndFreeGivesItBack) {
     free_bytes(again);
     free_bytes(small);
     EXPECT_EQ(pc().heap_in_use, 0u);
+    free_bytes(small);  // a second free changes nothing
+    free_bytes(nullptr);
+    EXPECT_EQ(pc().heap_in_use, 0u);
+    EXPECT_NE(alloc_bytes(20000), nullptr);  // the whole heap again, never freed: it goes with the PC
     HeadlessPc none(HeadlessPc::with_heap(0));
     EXPECT_EQ(alloc_bytes(12018), nullptr);
 }

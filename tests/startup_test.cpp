@@ -3,11 +3,10 @@
 // run that ends when the window is closed.
 #include <gtest/gtest.h>
 
-#include "tests/support/runner_process.h"
+#include <filesystem>
 
-#if __has_include("platform/stroke_font.h")
-#define VEKLIJA_HAVE_FONT_DAMAGE 1
-#endif
+#include "tests/support/json_peek.h"
+#include "tests/support/runner_process.h"
 
 namespace {
 
@@ -34,10 +33,10 @@ TEST(Startup, FailuresPrintTheirMessageAndExitOne) {
 }
 
 TEST(Startup, DamagedFontsAreRefused) {
-#ifndef VEKLIJA_HAVE_FONT_DAMAGE
-    GTEST_SKIP() << "this build's fonts cannot be handed over damaged";
-#else
     const StartupCase cases[] = {
+        // The small font is registered first, and the driver before both.
+        {"damage triplex\ndamage small\n", "Internal error: Small font registration error!\n", 1},
+        {"damage triplex\ndamage driver\n", "Internal error: VGA driver registration error!\n", 1},
         {"damage small\n", "Internal error: Small font registration error!\n", 1},
         {"damage triplex\n", "Internal error: Triplex font registration error!\n", 1},
     };
@@ -46,7 +45,6 @@ TEST(Startup, DamagedFontsAreRefused) {
         EXPECT_EQ(r.out, c.out) << c.script;
         EXPECT_EQ(r.exit_code, c.exit_code) << c.script << r.err;
     }
-#endif
 }
 
 TEST(Startup, ClosingTheWindowEndsANormalRunWithZero) {
@@ -55,6 +53,31 @@ TEST(Startup, ClosingTheWindowEndsANormalRunWithZero) {
         EXPECT_EQ(r.exit_code, 0) << script << r.err;
         EXPECT_EQ(r.out, "") << script;
     }
+}
+
+TEST(Startup, WithoutAMouseNoPointerIsShown) {
+    struct Case {
+        const char* setup;
+        const char* buttons;
+        const char* visible;
+    };
+    const Case cases[] = {{"mouse none\n", "0", "false"}, {"mouse 3\n", "3", "true"}, {"", "2", "true"}};
+    for (const Case& c : cases) {
+        const RunnerResult r = run_runner(std::string(c.setup) + "wait 30\nstate s.json\n");
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string json = file_text(r.dir + "/s.json");
+        EXPECT_EQ(json_value(json, "mouse_buttons"), c.buttons) << c.setup;
+        EXPECT_EQ(json_value(json_value(json, "pointer"), "visible"), c.visible) << c.setup;
+        EXPECT_EQ(json_value(json, "graphics_mode"), "true") << c.setup;
+    }
+}
+
+TEST(Startup, EscOnTheFirstTitleScreenEndsTheProgramAtOnce) {
+    const RunnerResult r = run_runner("wait 10\nkey Esc\nwait 1\nstate s.json\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(r.dir + "/s.json"));  // over before the next frame
+    EXPECT_NE(r.err.find("ended at 166.667 ms"), std::string::npos) << r.err;
 }
 
 }  // namespace

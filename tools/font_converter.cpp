@@ -43,14 +43,16 @@ std::vector<HersheyGlyph> read_jhf(const std::string& path) {
             if (text.find_first_not_of(' ', pos) == std::string::npos) break;
             fail(path + ": truncated record");
         }
-        const int pairs = std::atoi(text.substr(pos + 5, 3).c_str());
+        const int count = std::atoi(text.substr(pos + 5, 3).c_str());
         pos += 8;
-        if (pairs < 1 || text.size() - pos < static_cast<std::size_t>(2 * pairs)) fail(path + ": bad vertex count");
+        if (count < 1) fail(path + ": bad vertex count");
+        const auto pairs = static_cast<std::size_t>(count);
+        if (text.size() - pos < 2 * pairs) fail(path + ": truncated record");
         HersheyGlyph g;
         g.left = text[pos] - 'R';
         g.right = text[pos + 1] - 'R';
         Stroke stroke;
-        for (int i = 1; i < pairs; ++i) {
+        for (std::size_t i = 1; i < pairs; ++i) {
             const char a = text[pos + 2 * i];
             const char b = text[pos + 2 * i + 1];
             if (a == ' ' && b == 'R') {
@@ -62,7 +64,7 @@ std::vector<HersheyGlyph> read_jhf(const std::string& path) {
         }
         if (!stroke.empty()) g.strokes.push_back(stroke);
         glyphs.push_back(std::move(g));
-        pos += 2 * static_cast<std::size_t>(pairs);
+        pos += 2 * pairs;
     }
     if (glyphs.size() < 95) fail(path + ": fewer than 95 glyphs");
     return glyphs;

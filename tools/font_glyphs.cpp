@@ -12,7 +12,8 @@ FontSpec small_font_spec() {
     s.units_above = 7;
     s.units_below = 2;
     s.x_scale = 0.3;
-    s.side_gap = 0.5;
+    s.side_gap = 0.6;
+    s.centre_ink = true;  // nearly every advance is 6: even spacing matters more
     s.double_line_gap = 3;
     s.cell_advance = 6;
     s.mark_advance = 6;
@@ -85,7 +86,7 @@ PlacedGlyph place(const FontSpec& spec, const HersheyGlyph& g, int advance) {
     const Box ink = ink_of(g);
     if (ink.empty()) return out;
     double x_scale = spec.x_scale;
-    double centre = g.left < g.right ? (g.left + g.right) / 2 : (ink.x0 + ink.x1) / 2;
+    double centre = g.left < g.right && !spec.centre_ink ? (g.left + g.right) / 2 : (ink.x0 + ink.x1) / 2;
     double offset = advance / 2.0;
     if (g.fills_cell) {
         x_scale = advance / (g.right - g.left);

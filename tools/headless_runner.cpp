@@ -17,13 +17,10 @@
 
 #include "platform/graphics.h"
 #include "platform/headless/session.h"
+#include "platform/stroke_font.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
 
-#if __has_include("platform/stroke_font.h")
-#include "platform/stroke_font.h"
-#define VEKLIJA_HAVE_FONT_DAMAGE 1
-#endif
 
 namespace {
 
@@ -45,32 +42,26 @@ bool read_all(const std::string& path, std::string& text) {
     return true;
 }
 
-// Registration is handed a copy of the table with a byte spoilt.
-bool damage(DamagedTable which) {
-    static std::vector<std::uint8_t> copy;
+// Registration is handed a copy of each table named, with a byte spoilt.
+void damage(const std::vector<DamagedTable>& tables_to_damage) {
+    static std::vector<std::uint8_t> driver, small_font, triplex_font;
     GraphicsTables& tables = graphics_tables();
-    switch (which) {
-    case DamagedTable::none: return true;
-    case DamagedTable::driver:
-        copy = damaged_copy_of_driver_table();
-        tables.driver = copy.data();
-        return true;
-    case DamagedTable::small_font:
-    case DamagedTable::triplex_font:
-#ifdef VEKLIJA_HAVE_FONT_DAMAGE
-        if (which == DamagedTable::small_font) {
-            copy = damaged_copy_of_font_table(tables.small_font);
-            tables.small_font = copy.data();
-        } else {
-            copy = damaged_copy_of_font_table(tables.triplex_font);
-            tables.triplex_font = copy.data();
+    for (DamagedTable which : tables_to_damage) {
+        switch (which) {
+        case DamagedTable::driver:
+            driver = damaged_copy_of_driver_table();
+            tables.driver = driver.data();
+            break;
+        case DamagedTable::small_font:
+            small_font = damaged_copy_of_font_table(tables.small_font);
+            tables.small_font = small_font.data();
+            break;
+        case DamagedTable::triplex_font:
+            triplex_font = damaged_copy_of_font_table(tables.triplex_font);
+            tables.triplex_font = triplex_font.data();
+            break;
         }
-        return true;
-#else
-        return false;
-#endif
     }
-    return false;
 }
 
 }  // namespace
@@ -105,10 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
     }
     if (!parsed.errors.empty()) return session_bad_script;
-    if (!damage(parsed.script.damage)) {
-        std::fputs("veklija-headless: this build has no way to damage a font table\n", stderr);
-        return session_bad_script;
-    }
+    damage(parsed.script.damage);
 
     SessionHooks hooks;
     hooks.program = veklija_main;

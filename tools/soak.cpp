@@ -39,6 +39,7 @@ void print_figures(const SoakFigures& f, double seconds) {
     std::printf("  ended by game over %lld\n", static_cast<long long>(f.game_overs));
     std::printf("pauses (with box)   %lld\n", static_cast<long long>(f.pauses));
     std::printf("rows wiped          %lld\n", static_cast<long long>(f.rows_wiped));
+    std::printf("level-ups           %lld\n", static_cast<long long>(f.level_ups));
     std::printf("highest level       %lld\n", static_cast<long long>(f.highest_level));
     std::printf("keys sent           %lld ordinary (%d of 256 codes), %lld extended (%d of 256 scan codes)\n",
                 static_cast<long long>(f.keys), f.ordinary_codes_sent, static_cast<long long>(f.extended_keys),

@@ -169,10 +169,10 @@ private:
             config.heap_bytes = *n;
         } else if (name == "damage") {
             if (!args(w, 1, 1, "damage driver|small|triplex") || !setup(name)) return;
-            DamagedTable& d = result.script.damage;
-            if (w[1] == "driver") d = DamagedTable::driver;
-            else if (w[1] == "small") d = DamagedTable::small_font;
-            else if (w[1] == "triplex") d = DamagedTable::triplex_font;
+            std::vector<DamagedTable>& d = result.script.damage;
+            if (w[1] == "driver") d.push_back(DamagedTable::driver);
+            else if (w[1] == "small") d.push_back(DamagedTable::small_font);
+            else if (w[1] == "triplex") d.push_back(DamagedTable::triplex_font);
             else error("damage takes driver, small or triplex");
         } else {
             error("unknown command '" + name + "'");

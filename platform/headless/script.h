@@ -1,16 +1,7 @@
 #pragma once
 // Scripted sessions for the headless machine: one command a line, a cursor
 // in time that only `wait` moves, everything else happening at the cursor.
-//
-//   # comment                    (also after a command, except after `type`)
-//   seed N | mouse none|N | adapter vga|ega|none | heap BYTES
-//   damage driver|small|triplex   set-up, before the first wait
-//   wait N                        cursor N frames (N/60 s) on
-//   key K                         a printable character or a key name
-//   type TEXT                     each character of TEXT (rest of the line)
-//   code N | scan N               a raw key code, or an extended key's scan code
-//   move X Y | press [B] | release [B] | click X Y
-//   shot FILE.png | state FILE.json
+// The commands are listed in platform/headless/README.md.
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +10,8 @@
 
 #include "platform/headless/headless_machine.h"
 
-// Which table registration is handed a damaged copy of.
-enum class DamagedTable { none, driver, small_font, triplex_font };
+// A table registration is handed a damaged copy of.
+enum class DamagedTable { driver, small_font, triplex_font };
 
 struct ScriptCommand {
     enum class Kind { wait, key, extended, move, buttons, click, shot, state };
@@ -33,7 +24,7 @@ struct ScriptCommand {
 
 struct Script {
     HeadlessConfig config;
-    DamagedTable damage = DamagedTable::none;
+    std::vector<DamagedTable> damage;  // each `damage` line adds one
     std::vector<ScriptCommand> commands;
 };
 

@@ -56,6 +56,10 @@ int run_session(const Script& script, std::uint64_t time_limit_us, const Session
     HeadlessMachine machine(config);
     schedule(script, machine, hooks);
     boot_pc(machine);
+    // The machine lives only for this run.
+    struct Detach {
+        ~Detach() { detach_machine(); }
+    } detach;
     int code = 0;
     try {
         code = hooks.program();

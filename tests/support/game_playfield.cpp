@@ -79,6 +79,10 @@ std::string game_save_picture(const std::string& name) {
     return png;
 }
 
+void game_cursor_to_now(HeadlessMachine& machine) {
+    if (machine.now_us() > machine.cursor_us()) machine.wait_us(machine.now_us() - machine.cursor_us());
+}
+
 std::int64_t game_frame_now() { return frame_at(machine().now_us()); }
 
 int game_count_colour(int x1, int y1, int x2, int y2, int colour) {

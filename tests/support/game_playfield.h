@@ -25,6 +25,10 @@ std::vector<std::string> game_well_rows();
 // (game_pictures/<name>.png) and returns the path.
 std::string game_save_picture(const std::string& name);
 
+// Brings the machine's scripting cursor up to its clock, so that input
+// scripted next arrives after what the program has already lived through.
+void game_cursor_to_now(HeadlessMachine& machine);
+
 // Frame number of the machine's current time.
 std::int64_t game_frame_now();
 

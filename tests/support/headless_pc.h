@@ -25,6 +25,10 @@ struct HeadlessPc {
         if (mouse_buttons != 0) mouse_show();
     }
 
+    ~HeadlessPc() { detach_machine(); }
+    HeadlessPc(const HeadlessPc&) = delete;
+    HeadlessPc& operator=(const HeadlessPc&) = delete;
+
     static HeadlessConfig without_mouse() {
         HeadlessConfig c;
         c.mouse_buttons = 0;

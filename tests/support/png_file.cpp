@@ -5,16 +5,13 @@
 #include <csetjmp>
 #include <cstdio>
 
-PalettedPng read_paletted_png(const std::string& path) {
-    PalettedPng out;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return out;
+namespace {
+bool read_png(std::FILE* file, PalettedPng& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return PalettedPng{};
+        return false;
     }
     png_init_io(png, file);
     png_read_info(png, info);
@@ -35,6 +32,15 @@ PalettedPng read_paletted_png(const std::string& path) {
         for (int y = 0; y < out.height; ++y) png_read_row(png, out.indices.data() + y * out.width, nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+}  // namespace
+
+PalettedPng read_paletted_png(const std::string& path) {
+    PalettedPng out;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return out;
+    if (!read_png(file, out)) out = PalettedPng{};
     std::fclose(file);
     return out;
 }

@@ -53,10 +53,10 @@ public:
 
     void checkpoint() override {
         if (now_us() - last_progress_us_ > stuck_after_us)
-            throw SoakFault{"no tick and no title screen for 20 minutes of play: the program is stuck"};
+            throw SoakFault{"no tick and no title screen for 20 minutes of play: the program is stuck " + where()};
         if (in_title_) {
             ++figures_.checks;
-            const std::string fault = check_quiet_invariants();
+            const std::string fault = check_quiet_invariants(mouse_buttons != 0);
             if (!fault.empty()) throw SoakFault{"on the title screens: " + fault};
             const bool instructions = instructions_shown();
             const bool options = options_shown();
@@ -74,6 +74,7 @@ public:
         in_title_ = true;
         in_play_ = false;
         scene_ = Scene::title;
+        player_.title_appeared();
         progress();
     }
     void enter_play() {
@@ -90,6 +91,16 @@ public:
     }
     void progress() { last_progress_us_ = now_us(); }
     const SoakPlayer& player() const { return player_; }
+
+    // Where the program stands, for a failure report.
+    std::string where() const {
+        static const char* const names[] = {"title", "instructions", "options", "play", "box"};
+        std::ostringstream out;
+        out << "(screen " << names[static_cast<int>(scene_)] << ", keys waiting " << pc().keys.codes().size()
+            << ", buttons " << pc().mouse.buttons() << ", pointer " << pc().mouse.x() << "," << pc().mouse.y()
+            << ", frame " << last_frame_ << ")";
+        return out.str();
+    }
 
 private:
     SoakPlayer player_;
@@ -144,6 +155,8 @@ public:
     }
 
 private:
+    // One run of the program: the shell's own loop of title screen, new game
+    // and ticks, played here so that the checks fall between two ticks.
     void one_run(const RunSetting& setting) {
         SoakMachine m(setting.config, setting.player_seed, figures_);
         boot_pc(m);
@@ -176,10 +189,17 @@ private:
         TickExpectations expect;
         expect.mouse_present = mouse_buttons != 0;
         expect.first_level = level;
+        // Ten rows in one game is more than a random player manages; in half
+        // the games the score is kept one row short of the next hundred, so
+        // that every row wiped is a level-up with its jingle.
+        const bool fast_levels = random_.chance(0.5);
+        std::int32_t last_score = score;
         std::int64_t ticks_in_game = 0;
         for (;;) {
             expect.full_picture = ticks_in_game % 97 == 0;
             check_between_ticks(expect);
+            count_rows(last_score);
+            if (fast_levels && score % 100 != 90 && score < 30000) last_score = score = score / 100 * 100 + 90;
             if (m.pause_ended()) ++figures_.pauses;
             if (figures_.ticks >= options_.ticks) return false;
             game_tick();
@@ -190,29 +210,31 @@ private:
             if (quit_game == 1) break;
             if (options_.progress && figures_.ticks % 50000 == 0) options_.progress(figures_);
         }
-        // The game-over box stays over the well; the rest must still hold.
+        count_rows(last_score);
         if (box_shown()) {
+            // The game-over box stays over the well; the rest must still hold.
             ++figures_.game_overs;
-            expect.full_picture = false;
-            const std::string fault = check_tick_invariants_without_picture(expect);
+            expect.check_picture = false;
+            ++figures_.checks;
+            const std::string fault = check_tick_invariants(expect);
             if (!fault.empty()) throw SoakFault{"after the game-over box: " + fault};
         } else {
             check_between_ticks(expect);
         }
-        figures_.rows_wiped += score / 10;
+        figures_.level_ups += level - expect.first_level;
         figures_.highest_level = std::max<std::int64_t>(figures_.highest_level, level);
         return true;
+    }
+
+    void count_rows(std::int32_t& last_score) {
+        if (score > last_score) figures_.rows_wiped += (score - last_score) / 10;
+        last_score = score;
     }
 
     void check_between_ticks(const TickExpectations& expect) {
         ++figures_.checks;
         const std::string fault = check_tick_invariants(expect);
         if (!fault.empty()) throw SoakFault{"between ticks: " + fault};
-    }
-
-    static std::string check_tick_invariants_without_picture(TickExpectations expect) {
-        expect.check_picture = false;
-        return check_tick_invariants(expect);
     }
 
     void fail(const std::string& what) {

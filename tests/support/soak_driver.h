@@ -25,6 +25,7 @@ struct SoakFigures {
     std::int64_t game_overs = 0;
     std::int64_t pauses = 0;         // pauses with their box
     std::int64_t rows_wiped = 0;
+    std::int64_t level_ups = 0;
     std::int64_t highest_level = 0;
     std::int64_t keys = 0;           // ordinary key strokes sent
     std::int64_t extended_keys = 0;

@@ -128,8 +128,12 @@ void check_picture(Faults& f, bool full) {
     }
 }
 
-void check_pointer_and_sound(Faults& f) {
+void check_pointer_and_sound(Faults& f, bool mouse_present) {
     if (pc().mouse.hide_depth() < 0) f.add("pointer counter above shown: ", pc().mouse.hide_depth());
+    // Without a mouse nothing may call the driver: its counter stays where
+    // the start left it, one hide deep.
+    if (!mouse_present && pc().mouse.hide_depth() != 1)
+        f.add("the mouse driver was called without a mouse: pointer counter at ", pc().mouse.hide_depth());
     if (pc().speaker.sounding()) f.add("the speaker sounds ", 1193181 / std::max<int>(1, pc().speaker.divisor), " Hz");
 }
 
@@ -142,16 +146,16 @@ std::string check_tick_invariants(const TickExpectations& expect) {
     check_well(f);
     check_counters(f, expect);
     if (expect.check_picture) check_picture(f, expect.full_picture);
-    check_pointer_and_sound(f);
+    check_pointer_and_sound(f, expect.mouse_present);
     if (expect.mouse_present && pc().mouse.hide_depth() != 0)
         f.add("pointer hidden ", pc().mouse.hide_depth(), " deep during play");
     if (pc().heap_in_use != 0) f.add(pc().heap_in_use, " heap bytes still in use between ticks");
     return f.str();
 }
 
-std::string check_quiet_invariants() {
+std::string check_quiet_invariants(bool mouse_present) {
     Faults f;
-    check_pointer_and_sound(f);
+    check_pointer_and_sound(f, mouse_present);
     return f.str();
 }
 

@@ -19,8 +19,8 @@ struct TickExpectations {
 std::string check_tick_invariants(const TickExpectations& expect);
 
 // What holds at every moment a screen of the title polls or waits: no sound
-// and a sane pointer counter.
-std::string check_quiet_invariants();
+// and a sane pointer counter, untouched when there is no mouse.
+std::string check_quiet_invariants(bool mouse_present);
 
 // The board as text, one line per row, for a failure report.
 std::string describe_board();

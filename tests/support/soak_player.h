@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,12 +46,16 @@ public:
     // a click scheduled for this frame.
     void frame(std::int64_t frame_number, Scene scene, InputSink& sink);
 
+    // A title screen has just come up: now and then the player looks round
+    // every screen before it plays.
+    void title_appeared();
+
     const PlayerCounts& counts() const { return counts_; }
 
 private:
     enum class Action {
         arrow, destroy_key, tab, esc, letter, any_key, any_extended,
-        move_well, move_screen, move_far, move_hotspot, press, release, click_hotspot, click_well,
+        move_well, move_screen, move_far, move_hotspot, press, release, click_hotspot, click_well, aim,
         count
     };
     using Weights = std::array<double, static_cast<int>(Action::count)>;
@@ -64,12 +69,16 @@ private:
     void buttons(InputSink& sink, std::uint16_t buttons);
     void hotspot(int& x, int& y);
     void well_point(int& x, int& y);
+    void aim(std::int64_t frame_number, InputSink& sink);
 
     SoakRandom random_;
     PlayerCounts counts_;
     double rate_ = 0.2;                 // chance of an action in a frame
+    Scene scene_ = Scene::title;
+    double skill_ = 0;                  // how often it plays to complete rows
     std::int64_t rate_until_frame_ = 0;
     int ordinary_sweep_ = 0;            // walks every code in turn
     int extended_sweep_ = 0;
     std::vector<std::int64_t> releases_at_;  // frames at which a click lets go
+    std::vector<std::uint8_t> tour_;         // keys still to type, last first
 };
