@@ -3,7 +3,9 @@
 // Developer option: VEKLIJA_SOUND_CHECK=1 plays a known sequence on the
 // speaker (400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, then silence) and
 // exits, without opening a window; the sound tests capture it through SDL's
-// disk audio driver.
+// disk audio driver. It prints when each change was made ("tone TIME_US HZ"),
+// so that the capture can be held against the game's own clock.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +28,7 @@ int sound_check() {
         delay_ms(300);
     } catch (const QuitRequested&) {
     }
+    for (const ToneChange& t : pc().tones) std::printf("tone %llu %.3f\n", static_cast<unsigned long long>(t.time_us), t.hz);
     return 0;
 }
 }  // namespace

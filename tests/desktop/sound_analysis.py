@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Measures a speaker capture (raw 32-bit float mono, 48 kHz) of the sound
 check: 400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, then silence.
-Prints what it measured; exits 1 when something is off."""
+Usage: sound_analysis.py CAPTURE [TIMELINE]
+TIMELINE is what the sound check printed ("tone TIME_US HZ" lines): the
+lengths are then held against the times the game really made its changes
+(a busy machine may wake the game late from a pause; the sound must follow
+the game's clock, not the nominal pauses). Prints what it measured; exits 1
+when something is off."""
 import math
 import struct
 import sys
@@ -14,7 +19,7 @@ def speaker_hz(hz):
     return PIT / (PIT // hz)
 
 
-def main(path):
+def main(path, timeline=None):
     data = open(path, "rb").read()
     y = list(struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4]))
     ms = lambda samples: samples * 1000.0 / RATE
@@ -79,19 +84,29 @@ def main(path):
     strays = [h for _, h in halves[1:-1] if which(h) is None]
     check(not strays, "no broken or missing half-cycles inside the notes (%d stray)" % len(strays))
 
+    # When the game made its changes, from the start of the first note.
+    asked = [0.0, 200.0, 400.0, 700.0]
+    if timeline:
+        times = [int(l.split()[1]) for l in open(timeline) if l.startswith("tone ")]
+        if len(times) == 4:
+            asked = [(t - times[0]) / 1000.0 for t in times]
+            print("      the game changed the tone at %s ms" % ", ".join("%.2f" % a for a in asked))
+        check(len(times) == 4 and all(abs(a - b) <= 20 for a, b in zip(asked, [0, 200, 400, 700])),
+              "the game's pauses were about 200, 200 and 300 ms")
     total = ms(offset - onset)
-    check(abs(total - 700) <= 2, "the whole sequence lasts %.2f ms (700 +- 2)" % total)
+    check(abs(total - asked[3]) <= 2, "the whole sequence lasts %.2f ms (%.2f +- 2)" % (total, asked[3]))
     first_len = ms(begins[1] - begins[0])
-    check(abs(first_len - 200) <= 2, "400 Hz lasts %.2f ms (200 +- 2)" % first_len)
+    check(abs(first_len - asked[1]) <= 2, "400 Hz lasts %.2f ms (%.2f +- 2)" % (first_len, asked[1]))
     # A new pitch starts at the next half-cycle of the old one.
-    late1 = ms(begins[1] - onset) - 200
-    late2 = ms(begins[2] - onset) - 400
-    check(-0.5 <= late1 <= ms(expected_half[0]) + 0.5, "200 Hz starts %.2f ms after 200 ms" % late1)
-    check(-0.5 <= late2 <= ms(expected_half[1]) + 0.5, "100 Hz starts %.2f ms after 400 ms" % late2)
+    late1 = ms(begins[1] - onset) - asked[1]
+    late2 = ms(begins[2] - onset) - asked[2]
+    check(-0.5 <= late1 <= ms(expected_half[0]) + 0.5, "200 Hz starts %.2f ms after it was asked for" % late1)
+    check(-0.5 <= late2 <= ms(expected_half[1]) + 0.5, "100 Hz starts %.2f ms after it was asked for" % late2)
     second_len = ms(begins[2] - begins[1])
     third_len = ms(offset - begins[2])
-    check(abs(second_len - 200) <= 3, "200 Hz lasts %.2f ms (200, to a half-cycle)" % second_len)
-    check(abs(third_len - 300) <= 3, "100 Hz lasts %.2f ms (300, to a half-cycle)" % third_len)
+    want2, want3 = asked[2] - asked[1], asked[3] - asked[2]
+    check(abs(second_len - want2) <= 3, "200 Hz lasts %.2f ms (%.2f, to a half-cycle)" % (second_len, want2))
+    check(abs(third_len - want3) <= 3, "100 Hz lasts %.2f ms (%.2f, to a half-cycle)" % (third_len, want3))
 
     bounds = [begins[0], begins[1], begins[2], float(offset)]
     for k, hz in enumerate(notes):
@@ -121,4 +136,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(*sys.argv[1:3]))

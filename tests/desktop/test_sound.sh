@@ -18,5 +18,5 @@ for run in 1 2 3; do
         echo "FAIL: the sound check ended with $rc"; cat "$work/stderr"; exit 1
     fi
     echo "--- run $run"
-    python3 "$here/sound_analysis.py" "$work/capture.raw" || exit 1
+    python3 "$here/sound_analysis.py" "$work/capture.raw" "$work/stdout" || exit 1
 done
