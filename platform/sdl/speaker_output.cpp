@@ -56,16 +56,18 @@ void SpeakerOutput::follow_device_clock(std::uint64_t now_us) {
         return;
     }
     // Where the clock says the device should be, against where it is. The
-    // two drift apart slowly (the device's crystal is not ours); a change of
-    // the mapping while a tone sounds would shorten or stretch it, so the
-    // mapping is moved only in silence, unless it is far off.
+    // two drift apart slowly (the device's crystal is not ours), and a late
+    // callback puts the device behind at once. Moving the mapping while a
+    // tone sounds would shorten or stretch it, so it moves in silence only;
+    // while sounding, a device behind the clock only adds latency, but one
+    // ahead of it would make changes land in the past, and that cannot wait.
     const double expected = anchor_sample_ + static_cast<double>(now_us - anchor_us_) * rate_ / 1e6;
     const double error = expected - position;
     drift_samples_ += (error - drift_samples_) * 0.05;
-    const bool far_off = std::fabs(error) > latency_samples_;
-    const bool worth_moving = std::fabs(drift_samples_) > rate_ * 0.0015;
-    if (far_off || (worth_moving && synth_->silent())) {
-        anchor_sample_ -= far_off ? error : drift_samples_;
+    const bool must_move = error < -0.75 * latency_samples_ || error > 0.25 * rate_;
+    const bool worth_moving = std::fabs(drift_samples_) > rate_ * 0.0015 || std::fabs(error) > latency_samples_;
+    if (must_move || (worth_moving && synth_->silent())) {
+        anchor_sample_ -= error;
         drift_samples_ = 0;
     }
 }

@@ -74,7 +74,10 @@ def main(path, timeline=None):
 
     # Where each note begins: the first edge that ends a half-cycle of its
     # pitch (minus that half-cycle).
-    begins = [float(onset)]
+    # Before the first note the capture is digital silence, so the note's
+    # true start is its first sample that is not zero.
+    start = next(i for i, v in enumerate(y) if abs(v) > 1e-4)
+    begins = [float(start)]
     for k in (1, 2):
         first = next((t - h for t, h in halves if which(h) == k), None)
         check(first is not None, "the %d Hz note is there" % notes[k])
@@ -93,15 +96,15 @@ def main(path, timeline=None):
             print("      the game changed the tone at %s ms" % ", ".join("%.2f" % a for a in asked))
         check(len(times) == 4 and all(abs(a - b) <= 20 for a, b in zip(asked, [0, 200, 400, 700])),
               "the game's pauses were about 200, 200 and 300 ms")
-    total = ms(offset - onset)
+    total = ms(offset - start)
     check(abs(total - asked[3]) <= 2, "the whole sequence lasts %.2f ms (%.2f +- 2)" % (total, asked[3]))
     first_len = ms(begins[1] - begins[0])
     check(abs(first_len - asked[1]) <= 2, "400 Hz lasts %.2f ms (%.2f +- 2)" % (first_len, asked[1]))
     # A new pitch starts at the next half-cycle of the old one.
-    late1 = ms(begins[1] - onset) - asked[1]
-    late2 = ms(begins[2] - onset) - asked[2]
-    check(-0.5 <= late1 <= ms(expected_half[0]) + 0.5, "200 Hz starts %.2f ms after it was asked for" % late1)
-    check(-0.5 <= late2 <= ms(expected_half[1]) + 0.5, "100 Hz starts %.2f ms after it was asked for" % late2)
+    late1 = ms(begins[1] - start) - asked[1]
+    late2 = ms(begins[2] - start) - asked[2]
+    check(-0.3 <= late1 <= ms(expected_half[0]) + 0.3, "200 Hz starts %.2f ms after it was asked for" % late1)
+    check(-0.3 <= late2 <= ms(expected_half[1]) + 0.3, "100 Hz starts %.2f ms after it was asked for" % late2)
     second_len = ms(begins[2] - begins[1])
     third_len = ms(offset - begins[2])
     want2, want3 = asked[2] - asked[1], asked[3] - asked[2]
