@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Plays a game in the real window, reading the well off the screen.
+
+    full_run_play.py WINDOW [--wipe] [--destroys N] [--seconds S]
+
+Destroys blocks with clicks and with arrows and Enter or Space, taking turns.
+With --wipe it lines up one row of a single colour by destroying blocks under
+it (the blocks above drop into the gaps) until the row is wiped; otherwise it
+destroys N blocks (default 3). Then it moves the pointer off the well and
+waits for the Game Over box. Prints what it did; exits 1 when it could not
+do it within S seconds (default 100).
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from full_run_screen import Picture, grab
+
+COLOURS = {b"\xff\x55\xff": 13, b"\xff\xff\x55": 14, b"\xff\xff\xff": 15, b"\0\0\0": 0}
+LEFT, TOP, CELL = 203, 8, 39
+
+
+def cell_colour(pic, c, r):
+    # Away from the centre, where the pointer rests after an arrow or a click.
+    return COLOURS.get(pic.pixel(LEFT + CELL * c + 8, TOP + CELL * r + 8))
+
+
+def board(pic):
+    """board[c][r] as colour numbers, None where the cell is unreadable."""
+    return [[cell_colour(pic, c, r) for r in range(12)] for c in range(6)]
+
+
+def game_over(pic):
+    return all(pic.pixel(x, 240) == b"\xaa\xaa\xaa" for x in (200, 300, 440))
+
+
+def score_area(pic):
+    return b"".join(pic.pixel(x, y) for y in range(218, 234) for x in range(76, 126))
+
+
+def stacks(b):
+    """Each column's resting run from the bottom up (colours)."""
+    runs = []
+    for c in range(6):
+        run = []
+        for r in range(11, -1, -1):
+            if not b[c][r]:
+                break
+            run.append(b[c][r])
+        runs.append(run)
+    return runs
+
+
+def plan(b, points):
+    """The cheapest way to one row of one colour: (cost, row index from the
+    bottom, colour, the number of blocks to destroy under it in each column)."""
+    runs = stacks(b)
+    best = None
+    for j in range(4):
+        for k in (13, 14, 15):
+            cuts = []
+            for run in runs:
+                depth = next((i - j for i in range(j, len(run)) if run[i] == k), None)
+                if depth is None:
+                    break
+                cuts.append(depth)
+            if len(cuts) == 6 and sum(cuts) <= points and (best is None or sum(cuts) < best[0]):
+                best = (sum(cuts), j, k, cuts)
+    return best
+
+
+class Player:
+    def __init__(self, window):
+        self.window = window
+        self.work = tempfile.mkdtemp()
+        self.path = os.path.join(self.work, "grab.png")
+        self.cursor = None  # the cell the cursor is on, once known
+        self.destroys = 0
+        self.pic = None
+
+    def look(self):
+        self.pic = Picture(*grab(self.window, self.path))
+        return self.pic
+
+    def to_window(self, x, y):
+        p = self.pic
+        return p.left + x * p.scale + p.scale // 2, p.top + y * p.scale + p.scale // 2
+
+    def move(self, x, y):
+        wx, wy = self.to_window(x, y)
+        subprocess.run(["xdotool", "mousemove", "--window", str(self.window), str(wx), str(wy)], check=True)
+
+    def destroy(self, c, r):
+        """Destroys the block at c,r: by a click, or by arrows and then Enter
+        or Space, in turn."""
+        way = self.destroys % 3
+        if way == 0 or self.cursor is None:
+            self.move(LEFT + CELL * c + 19, TOP + CELL * r + 19)
+            time.sleep(0.05)
+            subprocess.run(["xdotool", "mousedown", "1"], check=True)
+            time.sleep(0.08)
+            subprocess.run(["xdotool", "mouseup", "1"], check=True)
+            how = "click"
+        else:
+            keys = []
+            cc, cr = self.cursor
+            keys += ["Right" if c > cc else "Left"] * abs(c - cc)
+            keys += ["Down" if r > cr else "Up"] * abs(r - cr)
+            keys.append("space" if way == 1 else "Return")
+            subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
+            how = " ".join(keys)
+        self.cursor = (c, r)
+        self.destroys += 1
+        print("      destroy %d,%d (%s)" % (c, r, how))
+
+
+def main(window, args):
+    want_wipe = "--wipe" in args
+    count = int(args[args.index("--destroys") + 1]) if "--destroys" in args else 3
+    seconds = float(args[args.index("--seconds") + 1]) if "--seconds" in args else 100.0
+    player = Player(window)
+    deadline = time.time() + seconds
+    first = player.look()
+    score0 = score_area(first)
+    points = 50
+    wiped = False
+    done = False
+    while time.time() < deadline:
+        pic = player.look()
+        if game_over(pic):
+            break
+        if done:
+            time.sleep(0.3)
+            continue
+        if want_wipe and score_area(pic) != score0:
+            wiped = True
+            print("ok    a row was wiped after %d destroys" % player.destroys)
+        if want_wipe and not wiped:
+            b = board(pic)
+            if any(v is None for col in b for v in col):
+                time.sleep(0.05)
+                continue
+            p = plan(b, points)
+            if p is None or p[0] == 0:
+                time.sleep(0.2)
+                continue
+            _, j, _, cuts = p
+            c = next(c for c in range(6) if cuts[c])
+            # Any block under the target's one does; the lowest is as good.
+            player.destroy(c, 11)
+            points -= 1
+            time.sleep(0.35)
+            continue
+        if not want_wipe and player.destroys < count:
+            runs = stacks(board(pic))
+            c = max(range(6), key=lambda c: len(runs[c]))
+            if runs[c]:
+                player.destroy(c, 11)
+                time.sleep(0.4)
+                continue
+            time.sleep(0.2)
+            continue
+        player.move(20, 20)
+        print("ok    %d blocks destroyed; waiting for the end of the game" % player.destroys)
+        done = True
+    else:
+        print("FAIL  the game did not end within %.0f s" % seconds)
+        return 1
+    print("ok    Game Over")
+    if want_wipe and not wiped:
+        print("FAIL  no row was wiped")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2:]))
