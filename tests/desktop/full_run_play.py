@@ -10,16 +10,61 @@ destroys N blocks (default 3). Then it moves the pointer off the well and
 waits for the Game Over box. Prints what it did; exits 1 when it could not
 do it within S seconds (default 100).
 """
-import os
+import ctypes
+import ctypes.util
 import subprocess
 import sys
-import tempfile
 import time
-
-from full_run_screen import Picture, grab
 
 COLOURS = {b"\xff\x55\xff": 13, b"\xff\xff\x55": 14, b"\xff\xff\xff": 15, b"\0\0\0": 0}
 LEFT, TOP, CELL = 203, 8, 39
+
+
+class Screen:
+    """Pixels of the window read straight from the X server, a few at a time:
+    a whole-window grab keeps the server busy long enough to hold up the
+    game's next frame, and with it the sound's timing."""
+
+    def __init__(self, window):
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XGetImage.restype = ctypes.c_void_p
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XGetPixel.restype = ctypes.c_ulong
+        x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x = x
+        self.display = x.XOpenDisplay(None)
+        if not self.display:
+            raise SystemExit("cannot open the display")
+        self.window = int(window, 0)
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
+                                  capture_output=True, text=True, check=True).stdout
+        g = dict(line.split("=") for line in geometry.split())
+        w, h = int(g["WIDTH"]), int(g["HEIGHT"])
+        self.scale = max(1, min(w // 640, h // 480))
+        self.left = (w - 640 * self.scale) // 2
+        self.top = (h - 480 * self.scale) // 2
+
+    def area(self, x1, y1, x2, y2):
+        """Game pixels x1..x2, y1..y2 as {(x, y): b"RGB"}."""
+        s = self.scale
+        image = self.x.XGetImage(self.display, self.window, self.left + x1 * s, self.top + y1 * s,
+                                 (x2 - x1 + 1) * s, (y2 - y1 + 1) * s, 0xFFFFFFFF, 2)
+        if not image:
+            raise SystemExit("cannot read the window")
+        out = {}
+        for y in range(y1, y2 + 1):
+            for x in range(x1, x2 + 1):
+                v = self.x.XGetPixel(image, (x - x1) * s, (y - y1) * s)
+                out[(x, y)] = bytes(((v >> 16) & 255, (v >> 8) & 255, v & 255))
+        self.x.XDestroyImage(image)
+        return out
+
+    def pixel(self, x, y):
+        return self.area(x, y, x, y)[(x, y)]
 
 
 def cell_colour(pic, c, r):
@@ -37,7 +82,7 @@ def game_over(pic):
 
 
 def score_area(pic):
-    return b"".join(pic.pixel(x, y) for y in range(218, 234) for x in range(76, 126))
+    return b"".join(v for _, v in sorted(pic.area(76, 218, 125, 233).items()))
 
 
 def stacks(b):
@@ -74,18 +119,16 @@ def plan(b, points):
 class Player:
     def __init__(self, window):
         self.window = window
-        self.work = tempfile.mkdtemp()
-        self.path = os.path.join(self.work, "grab.png")
+        self.screen = Screen(window)
         self.cursor = None  # the cell the cursor is on, once known
         self.destroys = 0
         self.pic = None
 
     def look(self):
-        self.pic = Picture(*grab(self.window, self.path))
-        return self.pic
+        return self.screen
 
     def to_window(self, x, y):
-        p = self.pic
+        p = self.screen
         return p.left + x * p.scale + p.scale // 2, p.top + y * p.scale + p.scale // 2
 
     def move(self, x, y):
@@ -130,7 +173,7 @@ def main(window, args):
     while time.time() < deadline:
         pic = player.look()
         if game_over(pic):
-            break
+            break  # and nothing more while the jingle plays
         if done:
             time.sleep(0.3)
             continue
@@ -151,7 +194,8 @@ def main(window, args):
             # Any block under the target's one does; the lowest is as good.
             player.destroy(c, 11)
             points -= 1
-            time.sleep(0.35)
+            # Past the sweep and a wipe it may bring, before looking again.
+            time.sleep(0.6)
             continue
         if not want_wipe and player.destroys < count:
             runs = stacks(board(pic))
