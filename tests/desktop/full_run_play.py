@@ -81,6 +81,12 @@ def game_over(pic):
     return all(pic.pixel(x, 240) == b"\xaa\xaa\xaa" for x in (200, 300, 440))
 
 
+def vek_points(pic):
+    """The blue marks on the gauge: slot i is a bar at y = 70 + 4 i."""
+    column = pic.area(530, 70, 530, 469)
+    return sum(1 for i in range(100) if column[(530, 71 + 4 * i)] == b"\0\0\xaa")
+
+
 def score_area(pic):
     return b"".join(v for _, v in sorted(pic.area(76, 218, 125, 233).items()))
 
@@ -167,7 +173,8 @@ def main(window, args):
     deadline = time.time() + seconds
     first = player.look()
     score0 = score_area(first)
-    points = 50
+    points = vek_points(first)
+    print("      %d Vek points at the start" % points)
     wiped = False
     done = False
     while time.time() < deadline:
@@ -180,12 +187,18 @@ def main(window, args):
         if want_wipe and score_area(pic) != score0:
             wiped = True
             print("ok    a row was wiped after %d destroys" % player.destroys)
+            # Each destroy spent a point, the row paid 6 back (level 6).
+            now = vek_points(pic)
+            want = min(100, points - player.destroys + 6)
+            print("%s the gauge shows %d Vek points (%d)" % ("ok   " if now == want else "FAIL ", now, want))
+            if now != want:
+                return 1
         if want_wipe and not wiped:
             b = board(pic)
             if any(v is None for col in b for v in col):
                 time.sleep(0.05)
                 continue
-            p = plan(b, points)
+            p = plan(b, points - player.destroys)
             if p is None or p[0] == 0:
                 time.sleep(0.2)
                 continue
@@ -193,7 +206,6 @@ def main(window, args):
             c = next(c for c in range(6) if cuts[c])
             # Any block under the target's one does; the lowest is as good.
             player.destroy(c, 11)
-            points -= 1
             # Past the sweep and a wipe it may bring, before looking again.
             time.sleep(0.6)
             continue
@@ -207,7 +219,14 @@ def main(window, args):
             time.sleep(0.2)
             continue
         player.move(20, 20)
-        print("ok    %d blocks destroyed; waiting for the end of the game" % player.destroys)
+        if not want_wipe:
+            now = vek_points(pic)
+            ok = now == points - player.destroys
+            print("%s %d blocks destroyed, the gauge went from %d to %d Vek points" % (
+                "ok   " if ok else "FAIL ", player.destroys, points, now))
+            if not ok:
+                return 1
+        print("ok    waiting for the end of the game")
         done = True
     else:
         print("FAIL  the game did not end within %.0f s" % seconds)

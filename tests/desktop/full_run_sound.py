@@ -155,12 +155,16 @@ def main(path, args):
         for run in jingle:
             print("      jingle at %.3f s: %s" % (run[0][1] / 1000, ", ".join(
                 "%d Hz %.1f ms" % (n[0], n[2]) for n in run)))
-            # The wave starts from silence and ends in it without a zero
-            # crossing: the first and the last half-cycle are not bounded by
-            # one, so they are added here.
-            lengths = [n[2] for n in run]
-            lengths[0] += HALF[400] * 1000.0 / RATE
-            lengths[-1] += HALF[100] * 1000.0 / RATE
+            # The wave starts from silence and ends in it, where no zero
+            # crossing bounds it: the jingle begins at its first sample that
+            # is not zero and ends where its level falls below half.
+            ms = 1000.0 / RATE
+            a = int(run[0][1] / ms)
+            begin = next(i for i in range(a - int(0.005 * RATE), a + 1) if abs(y[i]) > 1e-4) * ms
+            b = int((run[-1][1] + run[-1][2]) / ms)
+            level = max(abs(v) for v in y[b - RATE // 20:b])
+            end = max(i for i in range(b - RATE // 100, b + RATE // 50) if abs(y[i]) >= 0.5 * level) * ms
+            lengths = [run[1][1] - begin, run[1][2], end - run[2][1]]
             for n, length, want in zip(run, lengths, (200, 200, 300)):
                 hz = 1000.0 * n[3] / (2 * n[2])
                 # A note may run long by the time the game took to show a

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A run with the sound turned off in the options dialog: a game at level 6 in
+# the real window under Xvfb, blocks destroyed by a click, Space and Enter,
+# played to Game Over and out with Esc (exit code 0); the capture of SDL's
+# disk audio driver must be silent from start to end. The screens are held
+# against the headless runner's shots of the same steps (full_run/sound_off.txt).
+set -u
+game="$1"
+headless="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+trap cleanup EXIT
+for tool in xdotool import convert identify python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+keep="${VEKLIJA_KEEP_SHOTS:-}"   # a folder to keep mismatching grabs in
+
+mkdir -p "$work/ref"
+(cd "$work/ref" && "$headless" "$here/full_run/sound_off.txt") || { echo "FAIL: the headless runner failed"; exit 1; }
+
+start_xvfb 1600x1200
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw"
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
+left=$(((WIDTH - 640 * scale) / 2))
+top=$(((HEIGHT - 480 * scale) / 2))
+point() { xdotool mousemove --window "$window" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2)); sleep 0.1; }
+keys() { xdotool key --delay 80 "$@"; }
+expect() {  # NAME [compare options]: the window shows the headless runner's NAME.png
+    local name="$1"; shift
+    python3 "$here/full_run_screen.py" expect "$window" "$work/ref/$name.png" ${keep:+--keep "$keep"} "$@" ||
+        failures=$((failures + 1))
+}
+
+echo "--- sound off, level 6"
+point 20 20
+keys o
+sleep 0.3
+keys S L L L L L; expect options-silent --pointer 20 20
+keys Escape
+sleep 0.3
+keys Return
+expect game-6 --pointer 20 20 --mask 197 2 441 479
+echo "--- three blocks destroyed, then Game Over"
+python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 || failures=$((failures + 1))
+sleep 1.2   # the silent pause in place of the jingle
+expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279
+keys space;  expect title --pointer 20 20
+keys Escape
+for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then
+    echo "FAIL: Esc on the title screen did not end the program"; failures=$((failures + 1))
+    kill -KILL "$game_pid"
+fi
+wait "$game_pid"; rc=$?
+game_pid=""
+[ "$rc" -eq 0 ] && echo "ok    exit code 0" || { echo "FAIL: exit code $rc"; failures=$((failures + 1)); }
+
+echo "--- the capture"
+python3 "$here/full_run_sound.py" "$work/capture.raw" --silent || failures=$((failures + 1))
+[ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
+[ "$failures" -eq 0 ]
