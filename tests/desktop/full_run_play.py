@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
 """Plays a game in the real window, reading the well off the screen.
 
-    full_run_play.py WINDOW [--wipe] [--destroys N] [--seconds S]
+    full_run_play.py WINDOW [--wipe] [--destroys N] [--seconds S] [--seed-between T0 T1]
+                     [--grab FILE]
 
 Destroys blocks with clicks and with arrows and Enter or Space, taking turns.
 With --wipe it lines up one row of a single colour by destroying blocks under
 it (the blocks above drop into the gaps) until the row is wiped; otherwise it
 destroys N blocks (default 3). Then it moves the pointer off the well and
-waits for the Game Over box. Prints what it did; exits 1 when it could not
-do it within S seconds (default 100).
+waits for the Game Over box. With --seed-between, the game started between
+the wall-clock seconds T0 and T1: its blocks, one column after another from
+the right, must have the colours the random generator gives from one of
+those seeds (the game seeds it from the clock). With --grab, the window is
+grabbed once (to FILE.png) when every column has a block, before the first
+destroy; the well read off that grab and the seeds found go to FILE.json. Prints what it did; exits 1
+when it could not do it within S seconds (default 100).
 """
 import ctypes
 import ctypes.util
+import json
 import subprocess
 import sys
 import time
@@ -122,6 +129,28 @@ def plan(b, points):
     return best
 
 
+def colours_from(seed, count):
+    """The colours of the first blocks of a game seeded with seed."""
+    state = seed & 0xFFFF
+    out = []
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+        out.append(13 + 3 * ((state >> 16) & 0x7FFF) // 32768)
+    return out
+
+
+def seed_check(runs, seeds):
+    """Which of the seeds gives the stacks seen (before any destroy): block
+    k enters column 5 - k % 6 and lands on that column's stack."""
+    found = []
+    for seed in seeds:
+        colours = colours_from(seed, 72)
+        want = [[colours[k] for k in range(72) if 5 - k % 6 == c][:len(runs[c])] for c in range(6)]
+        if want == runs:
+            found.append(seed)
+    return found
+
+
 class Player:
     def __init__(self, window):
         self.window = window
@@ -177,6 +206,29 @@ def main(window, args):
     print("      %d Vek points at the start" % points)
     wiped = False
     done = False
+    seeds = None
+    if "--seed-between" in args:
+        i = args.index("--seed-between")
+        seeds = range(int(args[i + 1]), int(args[i + 2]) + 1)
+    grab_to = args[args.index("--grab") + 1] if "--grab" in args else None
+    # Nothing is destroyed before every column has a block.
+    while time.time() < deadline:
+        b = board(player.look())
+        if all(v is not None for col in b for v in col) and all(stacks(b)):
+            break
+        time.sleep(0.1)
+    found = []
+    if grab_to:
+        from full_run_screen import Picture, grab
+        b = board(Picture(*grab(window, grab_to + ".png")))
+    if seeds is not None:
+        found = seed_check(stacks(b), seeds)
+        print("%s the blocks' colours %s come from the seed %s (the clock's %d..%d)" % (
+            "ok   " if found else "FAIL ", stacks(b), found or "none", seeds[0], seeds[-1]))
+        if not found:
+            return 1
+    if grab_to:
+        json.dump({"board": b, "seeds": found}, open(grab_to + ".json", "w"))
     while time.time() < deadline:
         pic = player.look()
         if game_over(pic):

@@ -41,10 +41,16 @@ sleep 0.3
 keys S L L L L L; expect options-silent --pointer 20 20
 keys Escape
 sleep 0.3
+t0=$(date +%s)
 keys Return
 expect game-6 --pointer 20 20 --mask 197 2 441 479
+t1=$(date +%s)
 echo "--- three blocks destroyed, then Game Over"
-python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 || failures=$((failures + 1))
+# Once every column has a block the window is grabbed: the game seeds its
+# random generator from the clock, so the blocks tell the seed, and the
+# headless game with that seed must show the same screen at some frame.
+python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 --seed-between "$t0" "$t1" \
+    --grab "$work/in-play" || failures=$((failures + 1))
 sleep 1.2   # the silent pause in place of the jingle
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279
 keys space;  expect title --pointer 20 20
@@ -57,6 +63,11 @@ fi
 wait "$game_pid"; rc=$?
 game_pid=""
 [ "$rc" -eq 0 ] && echo "ok    exit code 0" || { echo "FAIL: exit code $rc"; failures=$((failures + 1)); }
+
+echo "--- the game in play against the headless game"
+[ -n "$keep" ] && mkdir -p "$keep" && cp "$work/in-play.png" "$keep/"
+python3 "$here/full_run_match.py" "$headless" "$here/full_run/sound_off.txt" "$work/in-play" --pointer 20 20 ||
+    failures=$((failures + 1))
 
 echo "--- the capture"
 python3 "$here/full_run_sound.py" "$work/capture.raw" --silent || failures=$((failures + 1))
