@@ -36,9 +36,11 @@ public:
         speaker_.open();
     }
     ~DesktopMachine() override {
+        speaker_.close();
+        const SpeakerOutput::Latency latency = speaker_.latency();
+        log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
         log_.finish(desktop_clock_us());
         window_.close();
-        speaker_.close();
         SDL_Quit();
     }
 

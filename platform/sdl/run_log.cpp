@@ -58,6 +58,12 @@ void RunLog::waited(std::uint64_t deadline_us) {
     ++ticks_;
 }
 
+void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms) {
+    speaker_changes_ = changes;
+    speaker_latency_mean_ms_ = latency_mean_ms;
+    speaker_latency_max_ms_ = latency_max_ms;
+}
+
 void RunLog::finish(std::uint64_t now_us) {
     if (finished_ || stats_path_ == nullptr) return;
     finished_ = true;
@@ -73,5 +79,7 @@ void RunLog::finish(std::uint64_t now_us) {
                  static_cast<unsigned long long>(presents_late_));
     std::fprintf(f, "ticks %llu\ntick_rate_hz %.3f\nticks_skipped %lld\n", static_cast<unsigned long long>(ticks_),
                  rate, static_cast<long long>(ticks_ > 0 ? frames - static_cast<std::int64_t>(ticks_) : 0));
+    std::fprintf(f, "speaker_changes %llu\nspeaker_latency_mean_ms %.2f\nspeaker_latency_max_ms %.2f\n",
+                 static_cast<unsigned long long>(speaker_changes_), speaker_latency_mean_ms_, speaker_latency_max_ms_);
     std::fclose(f);
 }

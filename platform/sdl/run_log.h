@@ -29,6 +29,7 @@ public:
     void pumped(std::uint64_t) { ++pumps_; }
     void presented(std::uint64_t start_us, std::uint64_t end_us);
     void waited(std::uint64_t deadline_us);
+    void speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms);
     void finish(std::uint64_t now_us);
 
 private:
@@ -46,5 +47,8 @@ private:
     std::uint64_t last_tick_us_ = 0;
     int last_x_ = -1;
     int last_y_ = -1;
+    std::uint64_t speaker_changes_ = 0;
+    double speaker_latency_mean_ms_ = 0;
+    double speaker_latency_max_ms_ = 0;
     bool finished_ = false;
 };
