@@ -23,7 +23,7 @@ bool SpeakerOutput::open() {
         return false;
     }
     rate_ = have.freq;
-    latency_samples_ = 1.5 * have.samples;
+    latency_samples_ = 2.0 * have.samples;
     synth_ = std::make_unique<ToneSynth>(rate_);
     SDL_PauseAudioDevice(device_, 0);
     return true;

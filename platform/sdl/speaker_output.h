@@ -52,7 +52,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
     double rate_ = sample_rate_hz;
-    double latency_samples_ = 1.5 * buffer_frames;  // the changes' fixed delay
+    double latency_samples_ = 2.0 * buffer_frames;  // the changes' fixed delay: room for a late callback
 
     // Handed over under the mutex; the callback only try-locks it, so it
     // never waits for the game.
