@@ -208,9 +208,7 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
         for (const char* c = e.text.text; *c != '\0'; ++c)
             if (const auto code = dos_key_for_text_byte(static_cast<unsigned char>(*c))) key(sink, *code);
         break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_moved(e.motion.x, e.motion.y, sink);
-        break;
+    case SDL_MOUSEMOTION: pointer_moved(e.motion.x, e.motion.y, sink); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         std::uint16_t bit = 0;

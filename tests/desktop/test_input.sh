@@ -25,7 +25,7 @@ cases=(
     "a|key 97"        "shift+a|key 65"
     "Caps_Lock b|key 66"   "shift+b|key 98"   "Caps_Lock|"
     "1|key 49"        "exclam|key 33"     "at|key 64"     "bracketleft|key 91"
-    "ctrl+c|key 3"    "ctrl+z|key 26"     "BackSpace|key 8"
+    "ctrl+c|key 3"    "ctrl+z|key 26"     "BackSpace|key 8"   "alt+x|ext 45"
     "F1|ext 59"       "F10|ext 68"        "Home|ext 71"   "End|ext 79"
     "Prior|ext 73"    "Next|ext 81"       "Insert|ext 82" "Delete|ext 83"
     "KP_Home|ext 71"  "KP_Down|ext 80"    "KP_Delete|ext 83"
