@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -91,9 +92,9 @@ double magnitude_at(const std::vector<float>& y, std::size_t from, double hz, do
     double re = 0, im = 0;
     for (std::size_t i = from; i < y.size(); ++i) {
         const double k = static_cast<double>(i - from);
-        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * k / n);
-        re += y[i] * w * std::cos(2 * M_PI * hz * k / rate);
-        im += y[i] * w * std::sin(2 * M_PI * hz * k / rate);
+        const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / n);
+        re += y[i] * w * std::cos(2 * std::numbers::pi * hz * k / rate);
+        im += y[i] * w * std::sin(2 * std::numbers::pi * hz * k / rate);
     }
     return std::hypot(re, im);
 }
