@@ -101,6 +101,7 @@ void DesktopMachine::open_display() {
         return;
     }
     if (!window_.open()) quitting_ = true;  // nothing to show the game in: leave
+    log_.renderer(window_.renderer_name());
 }
 
 void DesktopMachine::present(const FrameView& frame) {
@@ -183,6 +184,8 @@ void DesktopMachine::pointer_moved(int window_x, int window_y, InputSink& sink) 
 }
 
 void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        log_.input_delay(SDL_GetTicks() - e.common.timestamp);
     switch (e.type) {
     case SDL_QUIT: quitting_ = true; break;
     case SDL_WINDOWEVENT: handle_window_event(e.window, sink); break;

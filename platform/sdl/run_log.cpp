@@ -58,6 +58,11 @@ void RunLog::waited(std::uint64_t deadline_us) {
     ++ticks_;
 }
 
+void RunLog::input_delay(std::uint32_t ms) {
+    ++input_events_;
+    input_delay_max_ms_ = std::max(input_delay_max_ms_, ms);
+}
+
 void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms) {
     speaker_changes_ = changes;
     speaker_latency_mean_ms_ = latency_mean_ms;
@@ -81,5 +86,8 @@ void RunLog::finish(std::uint64_t now_us) {
                  rate, static_cast<long long>(ticks_ > 0 ? frames - static_cast<std::int64_t>(ticks_) : 0));
     std::fprintf(f, "speaker_changes %llu\nspeaker_latency_mean_ms %.2f\nspeaker_latency_max_ms %.2f\n",
                  static_cast<unsigned long long>(speaker_changes_), speaker_latency_mean_ms_, speaker_latency_max_ms_);
+    std::fprintf(f, "input_events %llu\ninput_delay_max_ms %u\n", static_cast<unsigned long long>(input_events_),
+                 static_cast<unsigned>(input_delay_max_ms_));
+    std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());
     std::fclose(f);
 }
