@@ -139,6 +139,7 @@ void DesktopMachine::pump(InputSink& sink) {
 void DesktopMachine::wait_until(std::uint64_t deadline_us) {
     log_.waited(deadline_us);
     block_until(deadline_us);
+    log_.woke(deadline_us, desktop_clock_us());
 }
 
 void DesktopMachine::block_until(std::uint64_t deadline_us) {

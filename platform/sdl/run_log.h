@@ -32,6 +32,7 @@ public:
     void renderer(const std::string& name) { renderer_ = name; }
     void presented(std::uint64_t start_us, std::uint64_t end_us);
     void waited(std::uint64_t deadline_us);
+    void woke(std::uint64_t deadline_us, std::uint64_t now_us);
     void speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms);
     void finish(std::uint64_t now_us);
 
@@ -55,6 +56,9 @@ private:
     double speaker_latency_max_ms_ = 0;
     std::uint64_t input_events_ = 0;
     std::uint32_t input_delay_max_ms_ = 0;
+    std::uint64_t wakes_ = 0;
+    std::uint64_t wake_late_sum_us_ = 0;
+    std::uint64_t wake_late_max_us_ = 0;
     std::string renderer_;
     bool finished_ = false;
 };
