@@ -95,12 +95,14 @@ Adapter DesktopMachine::detect_adapter() {
 }
 
 void DesktopMachine::open_display() {
-    if (!video_ && detect_adapter() == Adapter::none) {
-        std::fprintf(stderr, "veklija: no display\n");
-        quitting_ = true;
-        return;
+    // Detection found a display, so a window that will not open is a failed
+    // start, not a normal end: say so and leave with 1, as start-up failures do.
+    if ((!video_ && detect_adapter() == Adapter::none) || !window_.open()) {
+        if (!video_) std::fprintf(stderr, "veklija: no display\n");
+        std::fflush(stdout);
+        SDL_Quit();
+        std::exit(1);
     }
-    if (!window_.open()) quitting_ = true;  // nothing to show the game in: leave
     log_.renderer(window_.renderer_name());
 }
 
