@@ -51,10 +51,16 @@ echo "CPU on the title screen (10 s):   $(cpu_percent 10) % of one core"
 xdotool mousemove --window "$window" 1270 950   # away from the well
 xdotool key space                            # any other key starts a game at level 1
 sleep 1
-echo "CPU in play at level 1 (${play_s} s):  $(cpu_percent "$play_s") % of one core"
+# An arrow now and then, as a player would press; the run statistics tell
+# how long each took to reach the PC.
+( for _ in $(seq 1 "$play_s"); do sleep 1; xdotool key Left Right; done ) &
+keys_pid=$!
+echo "CPU in play at level 1 (${play_s} s, two arrows a second):  $(cpu_percent "$play_s") % of one core"
+wait "$keys_pid" 2>/dev/null || true
 kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""
 echo "run statistics:"
 sed 's/^/    /' "$work/stats"
-awk '/^tick_rate_hz/ { printf "tick rate in play: %.3f per second\n", $2 }' "$work/stats"
+awk '/^tick_rate_hz/ { printf "tick rate in play: %.3f per second\n", $2 }
+     /^input_delay_max_ms/ { printf "input reached the PC within %d ms of arriving (a frame is 16.7 ms)\n", $2 }' "$work/stats"

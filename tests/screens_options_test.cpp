@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +56,8 @@ TEST(OptionsDialog, LevelCyclesFromOneToSixAndBack) {
     EXPECT_EQ(levels, (std::vector<std::int16_t>{2, 3, 4, 5, 6, 1}));
     // Six different digits, and level 1 looks the same after the round.
     ASSERT_EQ(shown.size(), 7u);
-    EXPECT_EQ(std::set(shown.begin(), shown.begin() + 6).size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t j = i + 1; j < 6; ++j) EXPECT_NE(shown[i], shown[j]) << "levels " << i + 1 << " and " << j + 1;
     EXPECT_EQ(shown.front(), shown.back());
 }
 

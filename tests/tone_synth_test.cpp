@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -85,6 +86,19 @@ Span sounding_span(const std::vector<float>& y, double hz, double rate) {
     return s;
 }
 
+// Magnitude of one frequency in the signal (Hann-windowed DFT bin).
+double magnitude_at(const std::vector<float>& y, std::size_t from, double hz, double rate) {
+    const double n = static_cast<double>(y.size() - from);
+    double re = 0, im = 0;
+    for (std::size_t i = from; i < y.size(); ++i) {
+        const double k = static_cast<double>(i - from);
+        const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / n);
+        re += y[i] * w * std::cos(2 * std::numbers::pi * hz * k / rate);
+        im += y[i] * w * std::sin(2 * std::numbers::pi * hz * k / rate);
+    }
+    return std::hypot(re, im);
+}
+
 std::size_t at_ms(double ms, double rate = 48000) { return static_cast<std::size_t>(ms * rate / 1000); }
 
 }  // namespace
@@ -97,6 +111,20 @@ TEST(ToneSynth, PitchFollowsTheTimerDivisor) {
             EXPECT_NEAR(measured_hz(y, at_ms(20, rate), y.size(), rate), hz, hz * 0.005)
                 << asked << " Hz at " << rate;
         }
+    }
+}
+
+TEST(ToneSynth, HighTonesDoNotAlias) {
+    // A naive square at 3.1 kHz folds its 15th and 17th harmonics back to
+    // 1.4 and 4.8 kHz, only about 25 dB below the tone: plainly audible.
+    const double rate = 48000;
+    const double hz = speaker_hz(3107);
+    const std::vector<float> y = render({{0, hz}}, 1000, rate);
+    const double tone = magnitude_at(y, at_ms(100), hz, rate);
+    for (int harmonic : {15, 17}) {
+        const double alias = std::fabs(harmonic * hz - rate * std::round(harmonic * hz / rate));
+        const double db = 20 * std::log10(magnitude_at(y, at_ms(100), alias, rate) / tone);
+        EXPECT_LT(db, -60) << "harmonic " << harmonic << " folded to " << alias << " Hz";
     }
 }
 

@@ -42,7 +42,12 @@ std::string platform_state_members(std::uint64_t now_us) {
     std::string tones = "[";
     for (const ToneChange& t : p.tones) {
         if (tones.size() > 1) tones += ", ";
-        tones += "[" + json_ms(t.time_us - frame_origin_us()) + ", " + std::to_string(t.asked_hz) + "]";
+        // Appended piece by piece: GCC 12 misreads a chain of string + here (-Wrestrict).
+        tones += '[';
+        tones += json_ms(t.time_us - frame_origin_us());
+        tones += ", ";
+        tones += std::to_string(t.asked_hz);
+        tones += ']';
     }
     m.push_back(json_member("tones", tones + "]"));
     m.push_back(json_member("graphics_mode", p.graphics_mode ? "true" : "false"));

@@ -36,9 +36,11 @@ public:
         speaker_.open();
     }
     ~DesktopMachine() override {
+        speaker_.close();
+        const SpeakerOutput::Latency latency = speaker_.latency();
+        log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
         log_.finish(desktop_clock_us());
         window_.close();
-        speaker_.close();
         SDL_Quit();
     }
 
@@ -93,12 +95,15 @@ Adapter DesktopMachine::detect_adapter() {
 }
 
 void DesktopMachine::open_display() {
-    if (!video_ && detect_adapter() == Adapter::none) {
-        std::fprintf(stderr, "veklija: no display\n");
-        quitting_ = true;
-        return;
+    // Detection found a display, so a window that will not open is a failed
+    // start, not a normal end: say so and leave with 1, as start-up failures do.
+    if ((!video_ && detect_adapter() == Adapter::none) || !window_.open()) {
+        if (!video_) std::fprintf(stderr, "veklija: no display\n");
+        std::fflush(stdout);
+        SDL_Quit();
+        std::exit(1);
     }
-    if (!window_.open()) quitting_ = true;  // nothing to show the game in: leave
+    log_.renderer(window_.renderer_name());
 }
 
 void DesktopMachine::present(const FrameView& frame) {
@@ -136,6 +141,7 @@ void DesktopMachine::pump(InputSink& sink) {
 void DesktopMachine::wait_until(std::uint64_t deadline_us) {
     log_.waited(deadline_us);
     block_until(deadline_us);
+    log_.woke(deadline_us, desktop_clock_us());
 }
 
 void DesktopMachine::block_until(std::uint64_t deadline_us) {
@@ -181,6 +187,8 @@ void DesktopMachine::pointer_moved(int window_x, int window_y, InputSink& sink) 
 }
 
 void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        log_.input_delay(SDL_GetTicks() - e.common.timestamp);
     switch (e.type) {
     case SDL_QUIT: quitting_ = true; break;
     case SDL_WINDOWEVENT: handle_window_event(e.window, sink); break;
@@ -206,9 +214,7 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
         for (const char* c = e.text.text; *c != '\0'; ++c)
             if (const auto code = dos_key_for_text_byte(static_cast<unsigned char>(*c))) key(sink, *code);
         break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_moved(e.motion.x, e.motion.y, sink);
-        break;
+    case SDL_MOUSEMOTION: pointer_moved(e.motion.x, e.motion.y, sink); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         std::uint16_t bit = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/emulated_pc.h"
 
@@ -39,10 +40,35 @@ int starting_scale() {
     return 1;
 }
 
+// Whether OpenGL here is drawn by the CPU (llvmpipe and friends, as under
+// Xvfb or in a virtual machine). Then SDL's own software renderer, straight
+// into the window, costs a fraction of what GL emulated on the CPU does.
+bool opengl_is_software() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return false;
+    bool software = false;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int gl_renderer = 0x1F01;
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const char* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+        if (name != nullptr)
+            software = std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+                       std::strstr(name, "Software Rasterizer") != nullptr || std::strstr(name, "swrast") != nullptr;
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return software;
+}
+
 }  // namespace
 
 bool DesktopWindow::open() {
     if (window_ != nullptr) return true;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && opengl_is_software()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const int scale = starting_scale();
     window_ = SDL_CreateWindow("Veklija", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -59,7 +85,15 @@ bool DesktopWindow::open() {
         close();
         return false;
     }
-    picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, 0xFF000000u);
+    // Upload in the renderer's own pixel format: a picture in any other
+    // format is converted pixel by pixel at every present.
+    SDL_RendererInfo info{};
+    format_ = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
+        SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 && !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
+        format_ = info.texture_formats[0];
+    renderer_name_ = info.name != nullptr ? info.name : "";
+    picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, pixel(0x000000));
     recreate_texture();
     SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     redraw();
@@ -81,7 +115,7 @@ void DesktopWindow::recreate_texture() {
     if (renderer_ == nullptr) return;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                  screen_height);
     if (texture_ != nullptr)
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
@@ -90,13 +124,22 @@ void DesktopWindow::recreate_texture() {
 void DesktopWindow::show(const FrameView& frame) {
     if (window_ == nullptr || frame.pixels == nullptr || frame.palette == nullptr) return;
     std::uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | ega_to_rgb((*frame.palette)[i]);
+    for (int i = 0; i < 16; ++i) colours[i] = pixel(ega_to_rgb((*frame.palette)[i]));
     const std::size_t count = picture_.size();
     for (std::size_t i = 0; i < count; ++i) picture_[i] = colours[frame.pixels[i] & 15];
     if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
     if (texture_ != nullptr)
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
     redraw();
+}
+
+std::uint32_t DesktopWindow::pixel(std::uint32_t rgb) const {
+    SDL_PixelFormat* f = SDL_AllocFormat(format_);
+    if (f == nullptr) return 0xFF000000u | rgb;
+    const std::uint32_t p = SDL_MapRGBA(f, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                        static_cast<Uint8>(rgb), 255);
+    SDL_FreeFormat(f);
+    return p;
 }
 
 void DesktopWindow::draw_pointer(int x, int y) {
@@ -107,7 +150,7 @@ void DesktopWindow::draw_pointer(int x, int y) {
             const int px = x + col;
             const char c = arrow[row][col];
             if (px < 0 || px >= screen_width || c == ' ') continue;
-            picture_[static_cast<std::size_t>(py) * screen_width + px] = c == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
+            picture_[static_cast<std::size_t>(py) * screen_width + px] = c == 'X' ? pixel(0x000000) : pixel(0xFFFFFF);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -35,6 +36,7 @@ public:
     void to_window(int x, int y, int& window_x, int& window_y) const;
     // The host's cursor is hidden over the picture and shown outside it.
     void host_cursor_over_picture(bool over);
+    const std::string& renderer_name() const { return renderer_name_; }
     bool has_mouse_focus() const { return window_ != nullptr && SDL_GetMouseFocus() == window_; }
 
 private:
@@ -46,11 +48,14 @@ private:
     };
     Layout layout() const;
     void draw_pointer(int x, int y);
+    std::uint32_t pixel(std::uint32_t rgb) const;  // 0xRRGGBB in the texture's format
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<std::uint32_t> picture_;  // 640 x 480 ARGB, pointer included
+    Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
+    std::string renderer_name_;
+    std::vector<std::uint32_t> picture_;  // 640 x 480 in format_, pointer included
     bool cursor_hidden_ = false;
     int windowed_w_ = 0;
     int windowed_h_ = 0;

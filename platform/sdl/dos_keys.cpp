@@ -58,6 +58,9 @@ std::optional<DosKey> dos_key_for(const SDL_Keysym& key) {
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
     const bool alt = (key.mod & KMOD_ALT) != 0;
     const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    // AltGr (right Alt, or Ctrl+Alt as Windows reports it) types characters
+    // on many layouts: those come through text input.
+    const bool alt_gr = (key.mod & KMOD_RALT) != 0 || (ctrl && alt);
 
     if (auto k = cursor_key(sym, (key.mod & KMOD_NUM) != 0)) return k;
     if (sym >= SDLK_F1 && sym <= SDLK_F10) return extended(59 + (sym - SDLK_F1));
@@ -74,8 +77,9 @@ std::optional<DosKey> dos_key_for(const SDL_Keysym& key) {
     }
 
     // Ctrl+letter is its control code (Ctrl+C is 3, an ordinary key here).
+    if (alt_gr) return std::nullopt;
     if (ctrl && sym >= SDLK_a && sym <= SDLK_z) return ordinary(1 + (sym - SDLK_a));
-    if (alt && !ctrl) return alt_letter(sym);
+    if (alt) return alt_letter(sym);
     return std::nullopt;
 }
 

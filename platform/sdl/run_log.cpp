@@ -58,6 +58,25 @@ void RunLog::waited(std::uint64_t deadline_us) {
     ++ticks_;
 }
 
+void RunLog::woke(std::uint64_t deadline_us, std::uint64_t now_us) {
+    if (now_us < deadline_us) return;  // woken early by input
+    const std::uint64_t late = now_us - deadline_us;
+    ++wakes_;
+    wake_late_sum_us_ += late;
+    wake_late_max_us_ = std::max(wake_late_max_us_, late);
+}
+
+void RunLog::input_delay(std::uint32_t ms) {
+    ++input_events_;
+    input_delay_max_ms_ = std::max(input_delay_max_ms_, ms);
+}
+
+void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms) {
+    speaker_changes_ = changes;
+    speaker_latency_mean_ms_ = latency_mean_ms;
+    speaker_latency_max_ms_ = latency_max_ms;
+}
+
 void RunLog::finish(std::uint64_t now_us) {
     if (finished_ || stats_path_ == nullptr) return;
     finished_ = true;
@@ -73,5 +92,13 @@ void RunLog::finish(std::uint64_t now_us) {
                  static_cast<unsigned long long>(presents_late_));
     std::fprintf(f, "ticks %llu\ntick_rate_hz %.3f\nticks_skipped %lld\n", static_cast<unsigned long long>(ticks_),
                  rate, static_cast<long long>(ticks_ > 0 ? frames - static_cast<std::int64_t>(ticks_) : 0));
+    std::fprintf(f, "speaker_changes %llu\nspeaker_latency_mean_ms %.2f\nspeaker_latency_max_ms %.2f\n",
+                 static_cast<unsigned long long>(speaker_changes_), speaker_latency_mean_ms_, speaker_latency_max_ms_);
+    std::fprintf(f, "input_events %llu\ninput_delay_max_ms %u\n", static_cast<unsigned long long>(input_events_),
+                 static_cast<unsigned>(input_delay_max_ms_));
+    std::fprintf(f, "wake_late_mean_us %llu\nwake_late_max_us %llu\n",
+                 static_cast<unsigned long long>(wakes_ > 0 ? wake_late_sum_us_ / wakes_ : 0),
+                 static_cast<unsigned long long>(wake_late_max_us_));
+    std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());
     std::fclose(f);
 }

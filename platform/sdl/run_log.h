@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class RunLog {
 public:
@@ -27,8 +28,12 @@ public:
     void buttons(std::uint16_t buttons);
 
     void pumped(std::uint64_t) { ++pumps_; }
+    void input_delay(std::uint32_t ms);
+    void renderer(const std::string& name) { renderer_ = name; }
     void presented(std::uint64_t start_us, std::uint64_t end_us);
     void waited(std::uint64_t deadline_us);
+    void woke(std::uint64_t deadline_us, std::uint64_t now_us);
+    void speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms);
     void finish(std::uint64_t now_us);
 
 private:
@@ -46,5 +51,14 @@ private:
     std::uint64_t last_tick_us_ = 0;
     int last_x_ = -1;
     int last_y_ = -1;
+    std::uint64_t speaker_changes_ = 0;
+    double speaker_latency_mean_ms_ = 0;
+    double speaker_latency_max_ms_ = 0;
+    std::uint64_t input_events_ = 0;
+    std::uint32_t input_delay_max_ms_ = 0;
+    std::uint64_t wakes_ = 0;
+    std::uint64_t wake_late_sum_us_ = 0;
+    std::uint64_t wake_late_max_us_ = 0;
+    std::string renderer_;
     bool finished_ = false;
 };

@@ -72,15 +72,31 @@ void SpeakerOutput::follow_device_clock(std::uint64_t now_us) {
     }
 }
 
+SpeakerOutput::Latency SpeakerOutput::latency() const {
+    Latency l;
+    l.changes = changes_;
+    l.mean_ms = changes_ > 0 ? latency_sum_ms_ / static_cast<double>(changes_) : 0.0;
+    l.max_ms = latency_max_ms_;
+    return l;
+}
+
 void SpeakerOutput::fill(float* out, int frames) {
-    follow_device_clock(desktop_clock_us());
+    const std::uint64_t now = desktop_clock_us();
+    follow_device_clock(now);
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (lock.owns_lock()) {
         for (std::size_t i = 0; i < pending_count_; ++i) {
             const Change& c = pending_[i];
             const double offset_us = static_cast<double>(c.at_us) - static_cast<double>(anchor_us_);
             const double index = anchor_sample_ + offset_us * rate_ / 1e6 + latency_samples_;
-            synth_->schedule(static_cast<std::uint64_t>(std::max(0.0, std::round(index))), c.hz);
+            const double position = static_cast<double>(synth_->position());
+            const double placed = std::max(position, std::round(index));
+            synth_->schedule(static_cast<std::uint64_t>(placed), c.hz);
+            const double handed_over_us = static_cast<double>(now) + (placed - position) * 1e6 / rate_;
+            const double latency_ms = (handed_over_us - static_cast<double>(c.at_us)) / 1000.0;
+            ++changes_;
+            latency_sum_ms_ += latency_ms;
+            latency_max_ms_ = std::max(latency_max_ms_, latency_ms);
         }
         pending_count_ = 0;
         lock.unlock();

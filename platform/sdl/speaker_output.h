@@ -30,6 +30,16 @@ public:
     // Game thread: from clock time at_us on, sound hz (0 = silence).
     void set_tone(std::uint64_t at_us, double hz);
 
+    // How long changes took from the game's clock to the device: the time
+    // of their sample's hand-over minus the time they were made. Read after
+    // close().
+    struct Latency {
+        std::uint64_t changes = 0;
+        double mean_ms = 0;
+        double max_ms = 0;
+    };
+    Latency latency() const;
+
 private:
     struct Change {
         std::uint64_t at_us = 0;
@@ -42,7 +52,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
     double rate_ = sample_rate_hz;
-    double latency_samples_ = 2.0 * buffer_frames;
+    double latency_samples_ = 2.0 * buffer_frames;  // the changes' fixed delay: room for a late callback
 
     // Handed over under the mutex; the callback only try-locks it, so it
     // never waits for the game.
@@ -55,4 +65,7 @@ private:
     std::uint64_t anchor_us_ = 0;
     double anchor_sample_ = 0;
     double drift_samples_ = 0;
+    std::uint64_t changes_ = 0;
+    double latency_sum_ms_ = 0;
+    double latency_max_ms_ = 0;
 };

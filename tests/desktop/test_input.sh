@@ -25,7 +25,7 @@ cases=(
     "a|key 97"        "shift+a|key 65"
     "Caps_Lock b|key 66"   "shift+b|key 98"   "Caps_Lock|"
     "1|key 49"        "exclam|key 33"     "at|key 64"     "bracketleft|key 91"
-    "ctrl+c|key 3"    "ctrl+z|key 26"     "BackSpace|key 8"
+    "ctrl+c|key 3"    "ctrl+z|key 26"     "BackSpace|key 8"   "alt+x|ext 45"
     "F1|ext 59"       "F10|ext 68"        "Home|ext 71"   "End|ext 79"
     "Prior|ext 73"    "Next|ext 81"       "Insert|ext 82" "Delete|ext 83"
     "KP_Home|ext 71"  "KP_Down|ext 80"    "KP_Delete|ext 83"
@@ -44,6 +44,20 @@ for c in "${cases[@]}"; do
 done
 sleep 0.3
 if grep -q '^drop ' "$work/trace"; then echo "FAIL: keys were dropped"; failures=$((failures + 1)); fi
+
+echo "--- a burst of 20 keys: the buffer keeps the first 15, drops only newer ones"
+mark_trace
+xdotool type --delay 0 abcdefghijklmnopqrst; sleep 0.5
+burst="$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -E '^(drop )?key' | tr '\n' ',')"
+kept="$(tr ',' '\n' <<<"$burst" | grep '^key' | head -15 | awk '{printf "%c", $2}')"
+total="$(tr ',' '\n' <<<"$burst" | grep -c 'key')"
+if [ "$kept" = "abcdefghijklmno" ] && [ "$total" -eq 20 ]; then
+    echo "ok    $(grep -o 'drop' <<<"$burst" | wc -l) of 20 dropped, the first 15 kept"
+else
+    echo "FAIL: the burst gave $burst"; failures=$((failures + 1))
+fi
+# Leave play and start again, so the next checks begin from a fresh game.
+xdotool key Escape; sleep 0.3; xdotool key x; sleep 0.3
 
 echo "--- an arrow in play puts the host pointer on the cursor's cell"
 mark_trace

@@ -57,6 +57,11 @@ xdotool windowsize --sync "$window" 1500 1100; sleep 0.3
 pointer_at 311 171 100 50
 shot_matches 110 70 2 100 50
 
+echo "--- hidden and shown again, the window shows the picture without the game drawing"
+xdotool windowunmap --sync "$window"; sleep 0.3
+xdotool windowmap --sync "$window"; sleep 0.3
+shot_matches 110 70 2 100 50
+
 echo "--- Alt+Enter belongs to the window, not to the game"
 mark_trace
 xdotool key --window "$window" alt+Return; sleep 0.3
