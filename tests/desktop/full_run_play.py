@@ -157,7 +157,6 @@ class Player:
         self.screen = Screen(window)
         self.cursor = None  # the cell the cursor is on, once known
         self.destroys = 0
-        self.pic = None
 
     def look(self):
         return self.screen
@@ -254,7 +253,7 @@ def main(window, args):
             if p is None or p[0] == 0:
                 time.sleep(0.2)
                 continue
-            _, j, _, cuts = p
+            cuts = p[3]
             c = next(c for c in range(6) if cuts[c])
             # Any block under the target's one does; the lowest is as good.
             player.destroy(c, 11)

@@ -24,8 +24,8 @@ import time
 W, H = 640, 480
 
 
-def rgb(path_or_spec, *convert_args):
-    out = subprocess.run(["convert", path_or_spec, *convert_args, "-depth", "8", "rgb:-"],
+def rgb(path, *convert_args):
+    out = subprocess.run(["convert", path, *convert_args, "-depth", "8", "rgb:-"],
                          capture_output=True, check=True).stdout
     return out
 
