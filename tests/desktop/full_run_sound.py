@@ -163,7 +163,8 @@ def main(path, args):
                 "%d Hz %.1f ms" % (n[0], n[2]) for n in run)))
             # The wave starts from silence and ends in it, where no zero
             # crossing bounds it: the jingle begins at its first sample that
-            # is not zero and ends where its level falls below half.
+            # is not zero and ends after the last edge that reaches half its
+            # level, which is up to a half-cycle before the tone stopped.
             ms = 1000.0 / RATE
             a = int(run[0][1] / ms)
             begin = next(i for i in range(a - int(0.005 * RATE), a + 1) if abs(y[i]) > 1e-4) * ms
@@ -171,16 +172,18 @@ def main(path, args):
             level = max(abs(v) for v in y[b - RATE // 20:b])
             end = max(i for i in range(b - RATE // 100, b + RATE // 50) if abs(y[i]) >= 0.5 * level) * ms
             lengths = [run[1][1] - begin, run[1][2], end - run[2][1]]
-            for n, length, want in zip(run, lengths, (200, 200, 300)):
+            short = [3, 3, 3 + HALF[100] * 1000.0 / RATE]
+            for n, length, want, early in zip(run, lengths, (200, 200, 300), short):
                 hz = 1000.0 * n[3] / (2 * n[2])
                 # A note may run long by the time the game took to show a
                 # frame between its tone and its pause, or to wake on a busy
                 # machine.
-                check(-3 <= length - want <= 20, "jingle: %d Hz lasts %.2f ms (%d, -3 +20)" % (n[0], length, want))
+                check(-early <= length - want <= 20, "jingle: %d Hz lasts %.2f ms (%d, -%.0f +20)"
+                      % (n[0], length, want, early))
                 check(abs(hz - speaker_hz(n[0])) <= 0.005 * speaker_hz(n[0]),
                       "jingle: %d Hz measured %.2f Hz" % (n[0], hz))
             total = sum(lengths)
-            check(-6 <= total - 700 <= 30, "jingle: lasts %.2f ms in all (700, -6 +30)" % total)
+            check(-11 <= total - 700 <= 30, "jingle: lasts %.2f ms in all (700, -11 +30)" % total)
             db = 20 * math.log10(max(abs(v) for v in y[int(run[0][1] * RATE / 1000):int(run[-1][1] * RATE / 1000)]))
             check(abs(db + 12) <= 1.5, "jingle peaks at %.2f dBFS (-12 +- 1.5)" % db)
     # Every note heard belongs to one of the sounds found.
