@@ -244,6 +244,14 @@ def main(window, args):
             print("%s the gauge shows %d Vek points (%d)" % ("ok   " if now == want else "FAIL ", now, want))
             if now != want:
                 return 1
+        if want_wipe and wiped and player.destroys == 0:
+            # The blocks lined up by themselves: one destroy all the same.
+            runs = stacks(board(pic))
+            c = max(range(6), key=lambda c: len(runs[c]))
+            if runs[c]:
+                player.destroy(c, 11)
+                time.sleep(0.6)
+            continue
         if want_wipe and not wiped:
             b = board(pic)
             if any(v is None for col in b for v in col):
@@ -270,13 +278,13 @@ def main(window, args):
             time.sleep(0.2)
             continue
         player.move(20, 20)
-        if not want_wipe:
-            now = vek_points(pic)
-            ok = now == points - player.destroys
-            print("%s %d blocks destroyed, the gauge went from %d to %d Vek points" % (
-                "ok   " if ok else "FAIL ", player.destroys, points, now))
-            if not ok:
-                return 1
+        now = vek_points(pic)
+        want = min(100, points - player.destroys + (6 if wiped else 0))
+        ok = now == want
+        print("%s %d blocks destroyed%s, the gauge went from %d to %d Vek points (%d)" % (
+            "ok   " if ok else "FAIL ", player.destroys, ", a row wiped" if wiped else "", points, now, want))
+        if not ok:
+            return 1
         print("ok    waiting for the end of the game")
         done = True
     else:

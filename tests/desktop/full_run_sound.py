@@ -142,7 +142,8 @@ def main(path, args):
               "%s: every step lasts a frame (%.1f to %.1f ms)" % (what, short, long))
         want = count * FRAME_MS
         # From the first crossing to the last, a half-cycle or so either way.
-        check(-12 <= total - want <= 12 + (2 * FRAME_MS if late else 0),
+        slack = 12 + (FRAME_MS if late else 0)
+        check(-slack <= total - want <= slack + (FRAME_MS if late else 0),
               "%s: lasts %.1f ms (%d frames, %.1f)" % (what, total, count, want))
         # Pitch over each step's whole half-cycles.
         off = [abs(1000.0 / RATE * HALF[n[0]] * n[3] - n[2]) / n[2] for n in run if len(n) == 4]

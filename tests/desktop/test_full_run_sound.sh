@@ -62,7 +62,8 @@ if kill -0 "$game_pid" 2>/dev/null; then
 fi
 wait "$game_pid"; rc=$?
 game_pid=""
-[ "$rc" -eq 0 ] && echo "ok    exit code 0" || { echo "FAIL: exit code $rc"; failures=$((failures + 1)); }
+if [ "$rc" -eq 0 ]; then echo "ok    exit code 0"; else
+    echo "FAIL: exit code $rc; the program said:"; cat "$work/stdout" "$work/stderr"; failures=$((failures + 1)); fi
 
 echo "--- the game in play against the headless game"
 [ -n "$keep" ] && mkdir -p "$keep" && cp "$work/in-play.png" "$keep/"
