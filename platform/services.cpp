@@ -151,8 +151,14 @@ int to_upper(int code) {
 
 // --- speaker ------------------------------------------------------------------
 
+// The speaker routines take their platform call first and change the tone
+// last: a frame presented inside the call (a few milliseconds on a machine
+// without a GPU) then falls before the tone's timestamp, not between it and
+// the pause that times the note, so a 200 ms note stays 200 ms long.
+
 void tone_on(std::uint16_t hz) {
     if (hz <= 18) return;  // the divisor would not fit; nothing is touched
+    platform_call();
     SpeakerPorts& speaker = pc().speaker;
     const auto divisor = static_cast<std::uint16_t>(pit_clock_hz / hz);
     const bool was_sounding = speaker.sounding();
@@ -165,15 +171,14 @@ void tone_on(std::uint16_t hz) {
     if (speaker.sounding() && (!was_sounding || old_divisor != divisor)) {
         record_tone(static_cast<double>(pit_clock_hz) / divisor, hz);
     }
-    platform_call();
 }
 
 void tone_off() {
+    platform_call();
     SpeakerPorts& speaker = pc().speaker;
     const bool was_sounding = speaker.sounding();
     speaker.port61 &= static_cast<std::uint8_t>(~3u);
     if (was_sounding) record_tone(0, 0);
-    platform_call();
 }
 
 // --- clock, random, memory, console ------------------------------------------------
