@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/emulated_pc.h"
 #include "platform/keyboard_buffer.h"
@@ -59,6 +61,7 @@ public:
 
 private:
     void block_until(std::uint64_t deadline_us);
+    void show_pending_frame();
     void handle(const SDL_Event& e, InputSink& sink);
     void handle_window_event(const SDL_WindowEvent& e, InputSink& sink);
     void key(InputSink& sink, DosKey k);
@@ -74,6 +77,17 @@ private:
     bool swallow_text_ = false;  // the key just pressed was delivered as a code already
     std::uint16_t buttons_ = 0;
     std::optional<SDL_Event> held_;  // an event a wait took off the queue
+
+    // A frame handed over at a frame boundary is put on the screen when the
+    // game next waits (or a few milliseconds later if it keeps busy): the
+    // upload and scaling then cost waiting time, not the game's own time, so
+    // a note timed just after a boundary keeps its length.
+    static constexpr std::uint64_t longest_hold_us = 4000;
+    std::vector<std::uint8_t> pending_pixels_;
+    FrameView pending_;
+    std::array<std::uint8_t, 16> pending_palette_{};
+    std::uint64_t pending_since_us_ = 0;
+    bool frame_pending_ = false;
 };
 
 Adapter DesktopMachine::detect_adapter() {
@@ -107,9 +121,21 @@ void DesktopMachine::open_display() {
 }
 
 void DesktopMachine::present(const FrameView& frame) {
-    const std::uint64_t now = desktop_clock_us();
-    window_.show(frame);
-    log_.presented(now, desktop_clock_us());
+    if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    pending_pixels_.assign(frame.pixels, frame.pixels + screen_width * screen_height);
+    pending_palette_ = *frame.palette;
+    pending_ = frame;
+    pending_.pixels = pending_pixels_.data();
+    pending_.palette = &pending_palette_;
+    pending_since_us_ = desktop_clock_us();
+    frame_pending_ = true;
+}
+
+void DesktopMachine::show_pending_frame() {
+    if (!frame_pending_) return;
+    frame_pending_ = false;
+    window_.show(pending_);
+    log_.presented(pending_since_us_, desktop_clock_us());
 }
 
 void DesktopMachine::warp_pointer(int x, int y) {
@@ -132,6 +158,7 @@ void DesktopMachine::pump(InputSink& sink) {
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e) != 0) handle(e, sink);
     if (quitting_) throw QuitRequested{};
+    if (frame_pending_ && desktop_clock_us() - pending_since_us_ >= longest_hold_us) show_pending_frame();
     if (redraw_) {
         redraw_ = false;
         window_.redraw();
@@ -145,6 +172,7 @@ void DesktopMachine::wait_until(std::uint64_t deadline_us) {
 }
 
 void DesktopMachine::block_until(std::uint64_t deadline_us) {
+    show_pending_frame();
     for (;;) {
         if (held_ || quitting_) return;
         const std::uint64_t now = desktop_clock_us();

@@ -67,7 +67,11 @@ finish_game() {
         echo "FAIL: closing the window did not end the program"; kill -KILL "$game_pid"; failures=$((failures + 1))
     fi
     wait "$game_pid"; rc=$?
-    [ "$rc" -eq 0 ] || { echo "FAIL: exit code $rc after closing the window"; failures=$((failures + 1)); }
+    [ "$rc" -eq 0 ] || {
+        echo "FAIL: exit code $rc after closing the window; the program said:"
+        cat "$work/stdout" "$work/stderr"
+        failures=$((failures + 1))
+    }
     game_pid=""
 }
 
