@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "platform/app_icon.h"
 #include "platform/emulated_pc.h"
 
 namespace {
@@ -61,6 +63,17 @@ bool opengl_is_software() {
     return software;
 }
 
+// The same corner of the well that the desktop entry shows.
+void set_icon(SDL_Window* window) {
+    constexpr int size = 64;
+    std::vector<std::uint32_t> rgb = draw_app_icon(size);
+    for (std::uint32_t& p : rgb) p |= 0xFF000000u;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 bool DesktopWindow::open() {
@@ -77,6 +90,7 @@ bool DesktopWindow::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    set_icon(window_);
     // No vsync: the game keeps its own 60 Hz, whatever the monitor does.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
