@@ -22,6 +22,7 @@
 #include "platform/sdl/dos_keys.h"
 #include "platform/sdl/run_log.h"
 #include "platform/sdl/speaker_output.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ Adapter DesktopMachine::detect_adapter() {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return Adapter::none;
         }
+        if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
         video_ = true;
     }
     return Adapter::vga;

@@ -8,9 +8,17 @@ work="$(mktemp -d)"
 failures=0
 . "$here/xvfb.sh"
 trap cleanup EXIT
-command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+for tool in xdotool python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 # Background jobs keep SIGINT as it was, so that it can be sent to them.
 set -m
+# A signal ignored when this script started stays ignored in every child the
+# shell starts (as under a harness that runs us in the background); the game
+# is started through a launcher that gives SIGINT back its default.
+launcher=(python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])')
 
 echo "--- no display"
 mkdir -p "$work/runtime"

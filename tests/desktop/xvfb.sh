@@ -34,10 +34,11 @@ wait_for_window() {
 }
 
 # start_game [ENV=VALUE...]: runs the game in the background with its input
-# traced to $work/trace; sets game_pid and window.
+# traced to $work/trace; sets game_pid and window. A script may set the array
+# `launcher` to a command the game is started through.
 start_game() {
     : >"$work/trace"
-    env VEKLIJA_TRACE_INPUT="$work/trace" "$@" "$game" >"$work/stdout" 2>"$work/stderr" &
+    env VEKLIJA_TRACE_INPUT="$work/trace" "$@" ${launcher[@]+"${launcher[@]}"} "$game" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window="$(wait_for_window)" || { echo "FAIL: no window appeared"; cat "$work/stderr"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || true
