@@ -18,19 +18,19 @@ constexpr double box_bottom = 15;
 enum class Mark { none, acute, grave, circumflex, diaeresis, ring, tilde, cedilla };
 
 struct Builder {
-    const FontSpec& spec;
+    const FontRecipe& recipe;
     const std::vector<HersheyGlyph>& ascii;
 
     HersheyGlyph base(char c) const {
         HersheyGlyph g = ascii[static_cast<std::size_t>(c - 32)];
-        g.advance = spec.advances[static_cast<std::size_t>(c - 32)];
+        g.advance = recipe.advances[static_cast<std::size_t>(c - 32)];
         return g;
     }
 
     // Our own strokes; the triplex font draws each with a parallel twin so
     // that it carries the weight of the triple-stroked letters.
     void draw(HersheyGlyph& g, Stroke s) const {
-        if (spec.heavy) {
+        if (recipe.heavy) {
             double dx = 0;
             double dy = 0;
             for (std::size_t i = 1; i < s.size(); ++i) {
@@ -45,9 +45,9 @@ struct Builder {
     }
 
     void dot(HersheyGlyph& g, double x, double y, double r) const {
-        const double k = spec.heavy ? 1.4 : 1.0;
+        const double k = recipe.heavy ? 1.4 : 1.0;
         g.strokes.push_back({{x - r * k, y}, {x, y - r * k}, {x + r * k, y}, {x, y + r * k}, {x - r * k, y}});
-        if (spec.heavy) g.strokes.push_back({{x - r * 0.5, y}, {x + r * 0.5, y}});
+        if (recipe.heavy) g.strokes.push_back({{x - r * 0.5, y}, {x + r * 0.5, y}});
     }
 
     void circle(HersheyGlyph& g, double cx, double cy, double r, double from_deg = 0, double to_deg = 360) const {
@@ -123,7 +123,7 @@ struct Builder {
     }
 
     HersheyGlyph neutral() const {
-        HersheyGlyph g = plain(spec.mark_advance, 6);
+        HersheyGlyph g = plain(recipe.mark_advance, 6);
         draw(g, {{0, -2}, {3.5, 2}, {0, 6}, {-3.5, 2}, {0, -2}});
         return g;
     }
@@ -141,11 +141,11 @@ struct Builder {
     // A box-drawing cell: weights (0 none, 1 single, 2 double) of the lines
     // from the centre to the left, right, top and bottom edges.
     HersheyGlyph box(int left, int right, int up, int down) const {
-        HersheyGlyph g = plain(spec.cell_advance, 8);
+        HersheyGlyph g = plain(recipe.cell_advance, 8);
         g.fills_cell = true;
         const double cx = 0;
         const double cy = (box_top + box_bottom) / 2;
-        const double d = spec.double_line_gap / 2;
+        const double d = recipe.double_line_gap / 2;
         auto lines = [&](int weight, Point from, Point to, bool horizontal) {
             if (weight == 1) g.strokes.push_back({from, to});
             for (double o : {-d, d}) {
@@ -165,7 +165,7 @@ struct Builder {
 
     // Shades and blocks: evenly spaced horizontal lines over part of the cell.
     HersheyGlyph hatch(double x0, double x1, double y0, double y1, int lines, bool outline) const {
-        HersheyGlyph g = plain(spec.cell_advance, 8);
+        HersheyGlyph g = plain(recipe.cell_advance, 8);
         g.fills_cell = true;
         for (int i = 0; i < lines; ++i) {
             const double y = y0 + (y1 - y0) * (i + 0.5) / lines;
@@ -224,8 +224,8 @@ constexpr BoxLines box_lines[] = {
 
 }  // namespace
 
-HersheyGlyph ascii_glyph(int code, const FontSpec& spec, const std::vector<HersheyGlyph>& ascii) {
-    const Builder b{spec, ascii};
+HersheyGlyph ascii_glyph(int code, const FontRecipe& recipe, const std::vector<HersheyGlyph>& ascii) {
+    const Builder b{recipe, ascii};
     HersheyGlyph g = ascii[static_cast<std::size_t>(code - 32)];
     if (code == '^') {  // the Hershey sets have an arrow here; a caret reads better
         g.strokes.clear();
@@ -234,8 +234,8 @@ HersheyGlyph ascii_glyph(int code, const FontSpec& spec, const std::vector<Hersh
     return g;
 }
 
-HersheyGlyph extended_glyph(int code, const FontSpec& spec, const std::vector<HersheyGlyph>& ascii) {
-    const Builder b{spec, ascii};
+HersheyGlyph extended_glyph(int code, const FontRecipe& recipe, const std::vector<HersheyGlyph>& ascii) {
+    const Builder b{recipe, ascii};
     for (const Accent& a : accents)
         if (a.code == code) return b.accented(a.base, a.mark);
     for (const BoxLines& l : box_lines)

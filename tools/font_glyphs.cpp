@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-FontSpec small_font_spec() {
-    FontSpec s;
+FontRecipe small_font_recipe() {
+    FontRecipe s;
     s.font_number = 2;
     s.units_above = 7;
     s.units_below = 2;
@@ -33,8 +33,8 @@ FontSpec small_font_spec() {
     return s;
 }
 
-FontSpec triplex_font_spec() {
-    FontSpec s;
+FontRecipe triplex_font_recipe() {
+    FontRecipe s;
     s.font_number = 1;
     s.units_above = 24;
     s.units_below = 7;
@@ -79,21 +79,21 @@ Box ink_of(const HersheyGlyph& g) {
 // margins are equal, as Triplex "J" has them), is pushed clear of the box
 // edges by the side gap, and is narrowed where its ink is wider than the box
 // allows.
-PlacedGlyph place(const FontSpec& spec, const HersheyGlyph& g, int advance) {
+PlacedGlyph place(const FontRecipe& recipe, const HersheyGlyph& g, int advance) {
     PlacedGlyph out;
     out.advance = advance;
-    const double y_scale = spec.units_above / hershey_cap_height;
+    const double y_scale = recipe.units_above / hershey_cap_height;
     const Box ink = ink_of(g);
     if (ink.empty()) return out;
-    double x_scale = spec.x_scale;
-    double centre = g.left < g.right && !spec.centre_ink ? (g.left + g.right) / 2 : (ink.x0 + ink.x1) / 2;
+    double x_scale = recipe.x_scale;
+    double centre = g.left < g.right && !recipe.centre_ink ? (g.left + g.right) / 2 : (ink.x0 + ink.x1) / 2;
     double offset = advance / 2.0;
     if (g.fills_cell) {
         x_scale = advance / (g.right - g.left);
         centre = g.left;
         offset = 0;
     } else {
-        const double room = advance - 2 * spec.side_gap;
+        const double room = advance - 2 * recipe.side_gap;
         const double width = (ink.x1 - ink.x0) * x_scale;
         if (width > room) {
             x_scale = std::max(room, 0.0) / (ink.x1 - ink.x0);
@@ -101,8 +101,8 @@ PlacedGlyph place(const FontSpec& spec, const HersheyGlyph& g, int advance) {
         } else {
             const double left = offset + (ink.x0 - centre) * x_scale;
             const double right = offset + (ink.x1 - centre) * x_scale;
-            if (left < spec.side_gap) offset += spec.side_gap - left;
-            if (right > advance - spec.side_gap) offset -= right - (advance - spec.side_gap);
+            if (left < recipe.side_gap) offset += recipe.side_gap - left;
+            if (right > advance - recipe.side_gap) offset -= right - (advance - recipe.side_gap);
         }
     }
     for (const Stroke& s : g.strokes) {
@@ -116,13 +116,13 @@ PlacedGlyph place(const FontSpec& spec, const HersheyGlyph& g, int advance) {
 
 }  // namespace
 
-std::vector<PlacedGlyph> place_glyphs(const FontSpec& spec, const std::vector<HersheyGlyph>& hershey) {
+std::vector<PlacedGlyph> place_glyphs(const FontRecipe& recipe, const std::vector<HersheyGlyph>& hershey) {
     std::vector<PlacedGlyph> glyphs;
     for (int code = stroke_format::first_code; code <= 126; ++code)
-        glyphs.push_back(place(spec, ascii_glyph(code, spec, hershey), spec.advances[static_cast<std::size_t>(code - 32)]));
+        glyphs.push_back(place(recipe, ascii_glyph(code, recipe, hershey), recipe.advances[static_cast<std::size_t>(code - 32)]));
     for (int code = 127; code <= stroke_format::last_code; ++code) {
-        const HersheyGlyph g = extended_glyph(code, spec, hershey);
-        glyphs.push_back(place(spec, g, g.advance > 0 ? g.advance : spec.mark_advance));
+        const HersheyGlyph g = extended_glyph(code, recipe, hershey);
+        glyphs.push_back(place(recipe, g, g.advance > 0 ? g.advance : recipe.mark_advance));
     }
     return glyphs;
 }

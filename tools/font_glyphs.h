@@ -26,7 +26,7 @@ struct HersheyGlyph {
 inline constexpr double hershey_baseline = 9;
 inline constexpr double hershey_cap_height = 21;
 
-struct FontSpec {
+struct FontRecipe {
     int font_number = 0;
     int units_above = 0;
     int units_below = 0;
@@ -41,8 +41,8 @@ struct FontSpec {
     std::array<int, 95> advances{};  // codes 32..126, font units
 };
 
-FontSpec small_font_spec();
-FontSpec triplex_font_spec();
+FontRecipe small_font_recipe();
+FontRecipe triplex_font_recipe();
 
 // In font units: x right of the glyph's left edge, y up from the baseline.
 struct PlacedGlyph {
@@ -51,13 +51,13 @@ struct PlacedGlyph {
 };
 
 // Every glyph from first_code to last_code, fitted to its advance.
-std::vector<PlacedGlyph> place_glyphs(const FontSpec& spec, const std::vector<HersheyGlyph>& hershey);
+std::vector<PlacedGlyph> place_glyphs(const FontRecipe& recipe, const std::vector<HersheyGlyph>& hershey);
 
 // The glyph for an ASCII code 32..126: the Hershey one, with a few
 // replaced where the Hershey set has a different symbol.
-HersheyGlyph ascii_glyph(int code, const FontSpec& spec, const std::vector<HersheyGlyph>& ascii);
+HersheyGlyph ascii_glyph(int code, const FontRecipe& recipe, const std::vector<HersheyGlyph>& ascii);
 
 // Glyph designs for codes 127..254 (the PC's code page 437: accented
 // letters, symbols, box drawing), built from the ASCII glyphs at index
 // code - 32 and strokes of our own.
-HersheyGlyph extended_glyph(int code, const FontSpec& spec, const std::vector<HersheyGlyph>& ascii);
+HersheyGlyph extended_glyph(int code, const FontRecipe& recipe, const std::vector<HersheyGlyph>& ascii);
