@@ -12,9 +12,7 @@ work="$(mktemp -d)"
 failures=0
 . "$here/xvfb.sh"
 trap cleanup EXIT
-for tool in xdotool import convert identify python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import convert identify python3
 keep="${VEKLIJA_KEEP_SHOTS:-}"   # a folder to keep mismatching grabs in
 
 mkdir -p "$work/ref"

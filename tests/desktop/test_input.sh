@@ -9,9 +9,7 @@ work="$(mktemp -d)"
 failures=0
 . "$here/xvfb.sh"
 trap cleanup EXIT
-for tool in xdotool xwininfo python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool xwininfo python3
 
 start_xvfb 1600x1200
 start_game

@@ -8,9 +8,7 @@ work="$(mktemp -d)"
 failures=0
 . "$here/xvfb.sh"
 trap cleanup EXIT
-for tool in xdotool python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool python3
 # Background jobs keep SIGINT as it was, so that it can be sent to them.
 set -m
 # A signal ignored when this script started stays ignored in every child the

@@ -11,9 +11,7 @@ work="$(mktemp -d)"
 failures=0
 . "$here/xvfb.sh"
 trap cleanup EXIT
-for tool in xdotool import convert identify python3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+require_tools xdotool import convert identify python3
 
 # The reference: the title screen as the headless runner shows it.
 printf 'wait 30\nshot %s/reference.png\nwait 1\n' "$work" >"$work/title.script"

@@ -2,6 +2,14 @@
 # start_xvfb WIDTHxHEIGHT sets DISPLAY; the caller's EXIT trap calls stop_xvfb.
 xvfb_pid=""
 
+# require_tools TOOL...: skips the test (exit 77) when one is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
 start_xvfb() {
     command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
     local fifo="$work/displayfd"
