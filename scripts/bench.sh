@@ -97,7 +97,7 @@ else
     export DISPLAY=$display SDL_AUDIODRIVER=dummy
 
     t0=$(date +%s.%N)
-    VEKLIJA_STATS=$work/stats.txt "$build/veklija" >"$work/game.log" 2>&1 &
+    "$build/veklija" --stats "$work/stats.txt" >"$work/game.log" 2>&1 &
     game_pid=$!
     window=""
     for _ in $(seq 1000); do
@@ -148,7 +148,7 @@ else
                 "$(printf '%.2f Hz, %s ticks, %s skipped' "$(stat tick_rate_hz)" "$(stat ticks)" "$(stat ticks_skipped)")"
             row "presents / late presents (whole run)" "$(stat presents) / $(stat presents_late)"
         else
-            row "tick rate (in play, $seconds s)" "not measured: no VEKLIJA_STATS file at exit"
+            row "tick rate (in play, $seconds s)" "not measured: no --stats file at exit"
         fi
         row "start-up to first title frame" "$(printf '%.0f ms (screen polled every ~40 ms)' "$startup")"
         row "peak resident memory (VmHWM)" "$hwm"

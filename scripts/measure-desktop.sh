@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the real game under Xvfb: CPU use of the whole process while the
 # title screen waits, CPU use in play at level 1, and the tick rate in play,
-# from the desktop machine's run statistics (VEKLIJA_STATS, see
+# from the desktop machine's run statistics (--stats, see
 # platform/sdl/run_log.h). Not a test: it prints figures.
 #
 #   scripts/measure-desktop.sh [path/to/veklija] [play seconds, default 20]
@@ -36,7 +36,7 @@ cpu_percent() {  # seconds
     awk -v d=$((b - a)) -v hz="$ticks_per_s" -v s="$1" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
 
-VEKLIJA_STATS="$work/stats" "$game" 2>/dev/null &
+"$game" --stats "$work/stats" 2>/dev/null &
 game_pid=$!
 window=""
 for _ in $(seq 1 100); do

@@ -1,13 +1,13 @@
 // Veklija on the desktop: boot the emulated PC on the SDL machine and run.
 //
-// Developer option: VEKLIJA_SOUND_CHECK=1 plays a known sequence on the
+// Developer option: --sound-check plays a known sequence on the
 // speaker (400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, then silence) and
 // exits, without opening a window; the sound tests capture it through SDL's
 // disk audio driver. It prints when each change was made ("tone TIME_US HZ"),
 // so that the capture can be held against the game's own clock.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
@@ -33,10 +33,16 @@ int sound_check() {
 }
 }  // namespace
 
-int main() {
-    auto desktop = make_desktop_machine();
+int main(int argc, char** argv) {
+    // The options are the desktop machine's; the game itself takes none.
+    std::string out, err;
+    const OptionsOutcome parsed = parse_desktop_options(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    if (parsed.exit_code) return *parsed.exit_code;
+
+    auto desktop = make_desktop_machine(parsed.options);
     boot_pc(*desktop);
-    const char* check = std::getenv("VEKLIJA_SOUND_CHECK");
-    if (check != nullptr && std::strcmp(check, "1") == 0) return sound_check();
+    if (parsed.options.sound_check) return sound_check();
     return veklija_main();
 }

@@ -28,7 +28,8 @@ namespace {
 
 class DesktopMachine final : public Machine {
 public:
-    DesktopMachine() {
+    explicit DesktopMachine(const DesktopOptions& options)
+        : options_(options), log_(options.trace_input_path, options.stats_path) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -69,6 +70,7 @@ private:
     void pointer_moved(int window_x, int window_y, InputSink& sink);
     void buttons_changed(InputSink& sink, std::uint16_t buttons);
 
+    DesktopOptions options_;
     DesktopWindow window_;
     SpeakerOutput speaker_;
     RunLog log_;
@@ -285,4 +287,6 @@ void DesktopMachine::handle_window_event(const SDL_WindowEvent& e, InputSink& si
 
 }  // namespace
 
-std::unique_ptr<Machine> make_desktop_machine() { return std::make_unique<DesktopMachine>(); }
+std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options) {
+    return std::make_unique<DesktopMachine>(options);
+}

@@ -5,5 +5,6 @@
 #include <memory>
 
 #include "platform/machine.h"
+#include "platform/sdl/desktop_options.h"
 
-std::unique_ptr<Machine> make_desktop_machine();
+std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options);

@@ -5,10 +5,8 @@
 
 #include "platform/emulated_pc.h"
 
-RunLog::RunLog() {
-    if (const char* path = std::getenv("VEKLIJA_TRACE_INPUT"); path != nullptr && *path != '\0')
-        trace_ = std::fopen(path, "w");
-    if (const char* path = std::getenv("VEKLIJA_STATS"); path != nullptr && *path != '\0') stats_path_ = path;
+RunLog::RunLog(const std::string& trace_path, const std::string& stats_path) : stats_path_(stats_path) {
+    if (!trace_path.empty()) trace_ = std::fopen(trace_path.c_str(), "w");
 }
 
 RunLog::~RunLog() {
@@ -78,9 +76,9 @@ void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double laten
 }
 
 void RunLog::finish(std::uint64_t now_us) {
-    if (finished_ || stats_path_ == nullptr) return;
+    if (finished_ || stats_path_.empty()) return;
     finished_ = true;
-    std::FILE* f = std::fopen(stats_path_, "w");
+    std::FILE* f = std::fopen(stats_path_.c_str(), "w");
     if (f == nullptr) return;
     const double seconds = static_cast<double>(now_us - start_us_) / 1e6;
     const double span_s = static_cast<double>(last_tick_us_ - first_tick_us_) / 1e6;

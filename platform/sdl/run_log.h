@@ -1,10 +1,10 @@
 #pragma once
 // What the desktop machine can tell about a run, for tests and measurement,
-// switched on by environment variables (both off by default):
-//   VEKLIJA_TRACE_INPUT=path  one line per input handed to the PC:
+// switched on by developer options (both off by default):
+//   --trace-input path        one line per input handed to the PC:
 //                             "key C", "ext S", "drop key C" / "drop ext S"
 //                             (buffer full), "pointer X Y", "buttons B"
-//   VEKLIJA_STATS=path        at exit, one "name value" line each: seconds,
+//   --stats path              at exit, one "name value" line each: seconds,
 //                             pumps, presents, present_late_max_us (how far
 //                             into its frame a picture was up, the first one
 //                             aside), presents_late (past their frame), ticks
@@ -18,7 +18,7 @@
 
 class RunLog {
 public:
-    RunLog();
+    RunLog(const std::string& trace_path, const std::string& stats_path);
     ~RunLog();
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
@@ -38,7 +38,7 @@ public:
 
 private:
     std::FILE* trace_ = nullptr;
-    const char* stats_path_ = nullptr;
+    std::string stats_path_;
     std::uint64_t start_us_ = 0;
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;

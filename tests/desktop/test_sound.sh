@@ -11,8 +11,8 @@ command -v python3 >/dev/null || { echo "SKIP: python3 is needed to measure the 
 
 # Three runs: the audio thread's timing differs each time, the sound may not.
 for run in 1 2 3; do
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw" VEKLIJA_SOUND_CHECK=1 \
-        timeout 20 "$game" 2>"$work/stderr" >"$work/stdout"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw" \
+        timeout 20 "$game" --sound-check 2>"$work/stderr" >"$work/stdout"
     rc=$?
     if [ $rc -ne 0 ]; then
         echo "FAIL: the sound check ended with $rc"; cat "$work/stderr"; exit 1

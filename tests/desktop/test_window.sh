@@ -18,7 +18,7 @@ printf 'wait 30\nshot %s/reference.png\nwait 1\n' "$work" >"$work/title.script"
 "$headless" "$work/title.script" || { echo "FAIL: the headless runner failed"; exit 1; }
 
 start_xvfb 1600x1200
-start_game VEKLIJA_STATS="$work/stats"
+start_game -- --stats "$work/stats"
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}'; }
 pointer_at() {  # window coordinates -> expected screen pixel

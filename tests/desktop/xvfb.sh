@@ -41,12 +41,16 @@ wait_for_window() {
     return 1
 }
 
-# start_game [ENV=VALUE...]: runs the game in the background with its input
-# traced to $work/trace; sets game_pid and window. A script may set the array
-# `launcher` to a command the game is started through.
+# start_game [ENV=VALUE...] [-- OPTION...]: runs the game in the background
+# with its input traced to $work/trace; sets game_pid and window. A script
+# may set the array `launcher` to a command the game is started through.
 start_game() {
     : >"$work/trace"
-    env VEKLIJA_TRACE_INPUT="$work/trace" "$@" ${launcher[@]+"${launcher[@]}"} "$game" >"$work/stdout" 2>"$work/stderr" &
+    local environment=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do environment+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    env ${environment[@]+"${environment[@]}"} ${launcher[@]+"${launcher[@]}"} "$game" --trace-input "$work/trace" "$@" \
+        >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window="$(wait_for_window)" || { echo "FAIL: no window appeared"; cat "$work/stderr"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || true
