@@ -2,13 +2,17 @@
 
 #include <stdexcept>
 
-#include "platform/graphics.h"
+#include "platform/services.h"
 
 namespace {
 EmulatedPc the_pc;
 Machine* current_machine = nullptr;
-std::uint64_t origin_us = 0;
+// The frame clock's origin is the PC's; this name keeps the clock arithmetic short.
+std::uint64_t& origin_us = the_pc.clock_origin_us;
 }  // namespace
+
+// The program's variable is held by the PC, so that a fresh boot clears it.
+constinit std::int16_t& mouse_buttons = the_pc.mouse_buttons;
 
 std::uint32_t ega_to_rgb(std::uint8_t v) {
     auto channel = [v](int strong_bit, int weak_bit) -> std::uint32_t {
@@ -21,7 +25,6 @@ std::uint32_t ega_to_rgb(std::uint8_t v) {
 void boot_pc(Machine& m) {
     current_machine = &m;
     the_pc = EmulatedPc{};
-    reset_graphics_library();
     the_pc.mouse.install(m.mouse_button_count());
     origin_us = m.now_us();
 }

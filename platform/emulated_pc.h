@@ -1,8 +1,9 @@
 #pragma once
 // The one emulated PC the program runs on: video memory and palette, the
-// keyboard buffer, the mouse driver, the speaker, the clock, the heap. The
-// services and the graphics operations read and write it; the current
-// Machine carries it to the outside world.
+// keyboard buffer, the mouse driver, the speaker, the clock, the heap, the
+// graphics library's and the random generator's state. The services and the
+// graphics operations read and write it; the current Machine carries it to
+// the outside world. Booting assigns a fresh one, so nothing survives a boot.
 
 #include <array>
 #include <cstddef>
@@ -11,9 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/graphics_state.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/text_state.h"
 
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 480;
@@ -55,7 +58,10 @@ struct EmulatedPc {
     MouseDriver mouse;
     SpeakerPorts speaker;
     std::vector<ToneChange> tones;
+    GraphicsState graphics;
+    TextState text;
 
+    std::uint64_t clock_origin_us = 0;  // frame n begins at this + n / 60 s
     bool graphics_mode = false;     // between initgraph and closegraph
     std::int64_t presented_frame = -1;
     int presented_pointer_x = -1;
@@ -75,10 +81,14 @@ struct EmulatedPc {
     int reported_mouse_x = -1;
     int reported_mouse_y = -1;
     std::uint16_t reported_mouse_buttons = 0;
+    // What main stored from mouse_reset; the services' `mouse_buttons`.
+    std::int16_t mouse_buttons = 0;
+    std::uint32_t random_state = 1;  // seed_random / next_random
 };
 
 // Boot a fresh PC on the given machine: clears all of the PC's state and
-// starts the frame clock at the machine's current time.
+// starts the frame clock at the machine's current time. The machine is not
+// part of the PC: it is the outside world the PC is plugged into.
 void boot_pc(Machine& machine);
 // The machine is going away: platform calls are no longer possible (the PC's
 // state stays readable).

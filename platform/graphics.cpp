@@ -13,14 +13,7 @@
 
 namespace {
 
-struct GraphState {
-    int colour = 15;
-    int fill_pattern = SOLID_FILL;
-    int fill_colour = 15;
-    int error = grOk;
-    bool driver_registered = false;
-};
-GraphState state;
+GraphicsState& state() { return pc().graphics; }
 
 // The driver table: what the EGAVGA driver was to the library, here a small
 // header the library checks before it accepts the driver.
@@ -75,9 +68,7 @@ std::vector<std::uint8_t> damaged_copy_of_driver_table() {
     return copy;
 }
 
-void reset_graphics_library() { state = GraphState{}; }
-
-void set_graph_error(int code) { state.error = code; }
+void set_graph_error(int code) { state().error = code; }
 
 int registerfarbgidriver(const void* driver_table) {
     // Copied out first: the table may sit anywhere in memory, aligned or not.
@@ -85,10 +76,10 @@ int registerfarbgidriver(const void* driver_table) {
     if (driver_table != nullptr) std::memcpy(&t, driver_table, sizeof t);
     if (driver_table == nullptr || std::memcmp(t.magic, vga_driver.magic, sizeof t.magic) != 0 ||
         t.check != driver_check(t) || t.driver_number != VGA) {
-        state.error = grInvalidDriver;
+        state().error = grInvalidDriver;
         return grInvalidDriver;
     }
-    state.driver_registered = true;
+    state().driver_registered = true;
     return VGA;
 }
 
@@ -107,23 +98,21 @@ void detectgraph(int* driver, int* mode) {
     case Adapter::none:
         *driver = grNotDetected;
         *mode = 0;
-        state.error = grNotDetected;
+        state().error = grNotDetected;
         return;
     }
 }
 
 int graphresult() {
-    const int e = state.error;
-    state.error = grOk;
+    const int e = state().error;
+    state().error = grOk;
     return e;
 }
 
-void reset_text_state();  // graphics_text.cpp
-
 void initgraph(int* driver, int* mode, const char* /*path*/) {
     (void)mode;
-    if (*driver != VGA || !state.driver_registered) {
-        state.error = grInvalidDriver;
+    if (*driver != VGA || !state().driver_registered) {
+        state().error = grInvalidDriver;
         return;
     }
     EmulatedPc& p = pc();
@@ -131,10 +120,8 @@ void initgraph(int* driver, int* mode, const char* /*path*/) {
     p.video.palette = default_palette;
     p.video.changed = true;
     p.graphics_mode = true;
-    const bool registered = state.driver_registered;
-    state = GraphState{};
-    state.driver_registered = registered;
-    reset_text_state();
+    p.graphics.reset_style();
+    p.text.reset_style();
     machine().open_display();
     platform_call();
 }
@@ -146,12 +133,12 @@ void closegraph() {
     machine().close_display();
 }
 
-void setcolor(int colour) { state.colour = colour & 15; }
-int getcolor() { return state.colour; }
+void setcolor(int colour) { state().colour = colour & 15; }
+int getcolor() { return state().colour; }
 
 void setfillstyle(int pattern, int colour) {
-    state.fill_pattern = pattern;
-    state.fill_colour = colour & 15;
+    state().fill_pattern = pattern;
+    state().fill_colour = colour & 15;
 }
 
 void bar(int x1, int y1, int x2, int y2) {
@@ -167,7 +154,7 @@ void bar(int x1, int y1, int x2, int y2) {
     y2 = std::min(y2, screen_height - 1);
     if (x1 <= x2 && y1 <= y2) {
         // Only the solid pattern is used; an empty pattern fills with the background.
-        const auto c = static_cast<std::uint8_t>(state.fill_pattern == 0 ? 0 : state.fill_colour);
+        const auto c = static_cast<std::uint8_t>(state().fill_pattern == 0 ? 0 : state().fill_colour);
         auto& px = pc().video.pixels;
         for (int y = y1; y <= y2; ++y) std::fill_n(&px[y * screen_width + x1], x2 - x1 + 1, c);
         touch();
@@ -222,17 +209,17 @@ void draw_line_clipped(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    draw_line_clipped(x1, y1, x2, y2, state.colour);
+    draw_line_clipped(x1, y1, x2, y2, state().colour);
     platform_call();
 }
 
 void rectangle(int x1, int y1, int x2, int y2) {
     // Corners in either order: the four sides run from corner to corner as
     // given, so swapped corners still close the same ring.
-    draw_line_clipped(x1, y1, x2, y1, state.colour);
-    draw_line_clipped(x2, y1, x2, y2, state.colour);
-    draw_line_clipped(x2, y2, x1, y2, state.colour);
-    draw_line_clipped(x1, y2, x1, y1, state.colour);
+    draw_line_clipped(x1, y1, x2, y1, state().colour);
+    draw_line_clipped(x2, y1, x2, y2, state().colour);
+    draw_line_clipped(x2, y2, x1, y2, state().colour);
+    draw_line_clipped(x1, y2, x1, y1, state().colour);
     platform_call();
 }
 

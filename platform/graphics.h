@@ -59,9 +59,6 @@ const void* vga_driver_table();
 // registration is refused.
 std::vector<std::uint8_t> damaged_copy_of_driver_table();
 
-// Back to the library's state before any registration (a fresh boot).
-void reset_graphics_library();
-
 // Set by registration and detection failures, read and cleared by graphresult.
 void set_graph_error(int code);
 

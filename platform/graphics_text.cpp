@@ -19,27 +19,14 @@ namespace {
 
 inline constexpr int grInvalidFontNum = -14;
 
-struct Ratio {
-    int num = 1;
-    int den = 1;
-};
-struct Scale {
-    Ratio across;
-    Ratio up;
-};
+using Ratio = TextState::Ratio;
+using Scale = TextState::Scale;
 
 // Size 1..10 as fractions of the font's own units.
 constexpr std::array<Ratio, 10> size_scales = {
     {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}}};
 
-struct TextState {
-    std::array<StrokeFont, 3> registered{};  // by font number
-    int font = SMALL_FONT;
-    int direction = HORIZ_DIR;
-    Scale user{};   // set by setusercharsize; size 0 uses it
-    Scale scale{};  // in force
-};
-TextState text_state;
+TextState& text_state() { return pc().text; }
 
 // value * num / den rounded to the nearest integer, halves upwards.
 std::int64_t scale_round(std::int64_t value, std::int64_t num, std::int64_t den) {
@@ -51,12 +38,12 @@ std::int64_t scale_round(std::int64_t value, std::int64_t num, std::int64_t den)
 const StrokeFont& current_font() {
     static const std::array<StrokeFont, 3> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),
                                                        StrokeFont::from_table(small_font_table())};
-    const auto n = static_cast<std::size_t>(text_state.font);
-    return text_state.registered[n].valid() ? text_state.registered[n] : built_in[n];
+    const auto n = static_cast<std::size_t>(text_state().font);
+    return text_state().registered[n].valid() ? text_state().registered[n] : built_in[n];
 }
 
 int scaled_advance(const StrokeFont& font, unsigned char c) {
-    const Ratio r = text_state.scale.across;
+    const Ratio r = text_state().scale.across;
     return static_cast<int>(scale_round(font.advance(c), r.num, r.den));
 }
 
@@ -76,14 +63,6 @@ bool on_screen(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y
 
 }  // namespace
 
-void reset_text_state() {
-    // Registrations outlive initgraph; the style goes back to the small font,
-    // horizontal, at its own size.
-    const std::array<StrokeFont, 3> registered = text_state.registered;
-    text_state = TextState{};
-    text_state.registered = registered;
-}
-
 // As with the library, a registered table must stay in memory: text reads
 // its strokes from there.
 int registerfarbgifont(const void* font_table) {
@@ -92,7 +71,7 @@ int registerfarbgifont(const void* font_table) {
         set_graph_error(grInvalidFont);
         return grInvalidFont;
     }
-    text_state.registered[static_cast<std::size_t>(font.font_number())] = font;
+    text_state().registered[static_cast<std::size_t>(font.font_number())] = font;
     return font.font_number();
 }
 
@@ -101,20 +80,20 @@ void settextstyle(int font, int direction, int size) {
         set_graph_error(grInvalidFontNum);
         return;
     }
-    text_state.font = font;
-    text_state.direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
+    text_state().font = font;
+    text_state().direction = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
     if (size <= 0) {
-        text_state.scale = text_state.user;
+        text_state().scale = text_state().user;
     } else {
         const Ratio r = size_scales[static_cast<std::size_t>(std::min(size, 10) - 1)];
-        text_state.scale = {r, r};
+        text_state().scale = {r, r};
     }
 }
 
 void setusercharsize(int mul_x, int div_x, int mul_y, int div_y) {
     if (mul_x <= 0 || div_x <= 0 || mul_y <= 0 || div_y <= 0) return;
-    text_state.user = {{mul_x, div_x}, {mul_y, div_y}};
-    text_state.scale = text_state.user;
+    text_state().user = {{mul_x, div_x}, {mul_y, div_y}};
+    text_state().scale = text_state().user;
 }
 
 int textwidth(const char* text) {
@@ -124,18 +103,18 @@ int textwidth(const char* text) {
 
 int textheight(const char* /*text*/) {
     const StrokeFont& font = current_font();
-    const Ratio r = text_state.scale.up;
+    const Ratio r = text_state().scale.up;
     return static_cast<int>(scale_round(font.units_above() + font.units_below(), r.num, r.den));
 }
 
 void outtextxy(int x, int y, const char* text) {
     if (text != nullptr) {
         const StrokeFont& font = current_font();
-        const Scale s = text_state.scale;
+        const Scale s = text_state().scale;
         const std::int64_t sub_across = static_cast<std::int64_t>(s.across.den) * font.subunits();
         const std::int64_t sub_up = static_cast<std::int64_t>(s.up.den) * font.subunits();
         const std::int64_t above = scale_round(font.units_above(), s.up.num, s.up.den);
-        const bool upward = text_state.direction == VERT_DIR;
+        const bool upward = text_state().direction == VERT_DIR;
         // Horizontal: the baseline runs at y + above. Upward: the text is
         // turned a quarter left, so the baseline runs down at x + above and
         // the first character stands at the bottom of the box.

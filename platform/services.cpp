@@ -7,13 +7,9 @@
 
 #include "platform/emulated_pc.h"
 
-std::int16_t mouse_buttons = 0;
-
 namespace {
 
 constexpr std::uint32_t pit_clock_hz = 1193181;
-
-std::uint32_t random_state = 1;
 
 void wait_for(std::uint64_t deadline_us) {
     Machine& m = machine();
@@ -188,11 +184,12 @@ std::int32_t time_seconds() {
     return static_cast<std::int32_t>(machine().wall_seconds());
 }
 
-void seed_random(std::uint16_t seed) { random_state = seed; }
+void seed_random(std::uint16_t seed) { pc().random_state = seed; }
 
 int next_random() {
-    random_state = random_state * 1103515245u + 12345u;
-    return static_cast<int>((random_state >> 16) & 0x7FFF);
+    std::uint32_t& state = pc().random_state;
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
 void* alloc_bytes(std::size_t n) {

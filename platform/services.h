@@ -11,8 +11,8 @@ struct MouseState {
 };
 
 // Result of mouse_reset, stored once by main; 0 means no mouse, and then no
-// routine calls the mouse driver.
-extern std::int16_t mouse_buttons;
+// routine calls the mouse driver. Held by the emulated PC: 0 after a boot.
+extern std::int16_t& mouse_buttons;
 
 std::int16_t mouse_reset();
 void mouse_show();

@@ -9,8 +9,8 @@
 #include "game/rules.h"
 #include "platform/graphics.h"
 #include "tests/support/headless_pc.h"
-#include "tests/support/soak_driver.h"
-#include "tests/support/soak_invariants.h"
+#include "tools/soak/soak_driver.h"
+#include "tools/soak/soak_invariants.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "tests/support/soak_driver.h"
+#include "tools/soak/soak_driver.h"
 
 namespace {
 

@@ -19,7 +19,6 @@ struct HeadlessPc {
         boot_pc(machine);
         reset_program_state();
         init_graphics();
-        mouse_buttons = 0;
         if (!as_main_leaves_it) return;
         mouse_buttons = mouse_reset();
         if (mouse_buttons != 0) mouse_show();

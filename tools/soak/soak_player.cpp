@@ -1,4 +1,4 @@
-#include "tests/support/soak_player.h"
+#include "tools/soak/soak_player.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "tests/support/soak_driver.h"
+#include "tools/soak/soak_driver.h"
 
 #include <algorithm>
 #include <sstream>
@@ -11,8 +11,8 @@
 #include "platform/services.h"
 #include "screens/screens.h"
 #include "shell/program.h"
-#include "tests/support/soak_invariants.h"
-#include "tests/support/soak_player.h"
+#include "tools/soak/soak_invariants.h"
+#include "tools/soak/soak_player.h"
 
 namespace {
 

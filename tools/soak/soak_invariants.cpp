@@ -1,4 +1,4 @@
-#include "tests/support/soak_invariants.h"
+#include "tools/soak/soak_invariants.h"
 
 #include <algorithm>
 #include <sstream>
