@@ -6,7 +6,8 @@ void MouseDriver::install(int button_count) {
     button_count_ = std::max(0, button_count);
     was_reset_ = false;
     hide_depth_ = 1;
-    buttons_ = 0;
+    host_buttons_ = 0;
+    unread_presses_ = 0;
 }
 
 int MouseDriver::reset() {
@@ -30,3 +31,14 @@ void MouseDriver::move_to(int x, int y) {
 }
 
 void MouseDriver::host_moved(int x, int y) { move_to(x, y); }
+
+void MouseDriver::host_buttons(std::uint16_t buttons) {
+    unread_presses_ |= buttons & ~host_buttons_;
+    host_buttons_ = buttons;
+}
+
+std::uint16_t MouseDriver::read_buttons() {
+    const std::uint16_t seen = buttons();
+    unread_presses_ = 0;
+    return seen;
+}

@@ -2,6 +2,12 @@
 // The mouse driver: where the pointer is, which buttons are down, and the
 // show/hide counter that decides whether the pointer is drawn. The pointer is
 // visible only at the top of the counter; a show never goes above it.
+//
+// A press is kept down until the program has read the buttons once: a click
+// from a macro tool or a remote desktop can be pressed and released between
+// two polls, and the program would never see it. A real click lasts tens of
+// milliseconds and the game polls far more often than that, so it always saw
+// one; the release is delivered at the read after.
 
 #include <cstdint>
 
@@ -24,11 +30,15 @@ public:
 
     // The host reports its pointer (already mapped into 640 x 480) and buttons.
     void host_moved(int x, int y);
-    void host_buttons(std::uint16_t buttons) { buttons_ = buttons; }
+    void host_buttons(std::uint16_t buttons);
 
     int x() const { return x_; }
     int y() const { return y_; }
-    std::uint16_t buttons() const { return buttons_; }
+    // What the program's next read will answer: the buttons down now and any
+    // pressed since the last read.
+    std::uint16_t buttons() const { return host_buttons_ | unread_presses_; }
+    // Function 3's answer: as buttons(), and the presses count as seen.
+    std::uint16_t read_buttons();
     // 0 = shown, 1 = one hide deep, ...
     int hide_depth() const { return hide_depth_; }
     bool pointer_visible() const { return installed() && was_reset_ && hide_depth_ == 0; }
@@ -39,5 +49,6 @@ private:
     int hide_depth_ = 1;
     int x_ = screen_width / 2;
     int y_ = screen_height / 2;
-    std::uint16_t buttons_ = 0;
+    std::uint16_t host_buttons_ = 0;
+    std::uint16_t unread_presses_ = 0;
 };

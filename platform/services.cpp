@@ -55,17 +55,18 @@ std::int16_t mouse_state(MouseState& state) {
     EmulatedPc& p = pc();
     ++p.mouse_driver_calls;
     platform_call();
-    const MouseDriver& mouse = p.mouse;
+    MouseDriver& mouse = p.mouse;
+    const std::uint16_t buttons = mouse.read_buttons();
     state.x = static_cast<std::int16_t>(mouse.x());
     state.y = static_cast<std::int16_t>(mouse.y());
-    state.buttons = mouse.buttons();
+    state.buttons = buttons;
     // Nothing new since the last call is an empty poll, whatever the caller's
     // local held before (callers often pass a fresh one each pass).
     const bool same = mouse.x() == p.reported_mouse_x && mouse.y() == p.reported_mouse_y &&
-                      mouse.buttons() == p.reported_mouse_buttons;
+                      buttons == p.reported_mouse_buttons;
     p.reported_mouse_x = mouse.x();
     p.reported_mouse_y = mouse.y();
-    p.reported_mouse_buttons = mouse.buttons();
+    p.reported_mouse_buttons = buttons;
     if (same) {
         note_empty_poll();
     } else {

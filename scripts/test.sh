@@ -12,8 +12,9 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
-# The real-window tests need no second run; everything else runs sanitized.
+# The real-window and packaging tests need no second run; everything else
+# runs sanitized.
 cmake -S . -B build-test-asan -DCMAKE_BUILD_TYPE=Debug -DVEKLIJA_SANITIZE=ON >/dev/null
 cmake --build build-test-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-test-asan --output-on-failure -j"$jobs" -E '^desktop\.'
+    ctest --test-dir build-test-asan --output-on-failure -j"$jobs" -E '^(desktop|packaging)\.'

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/mouse_driver.h"
 #include "tests/support/headless_pc.h"
 
 namespace {
@@ -295,6 +296,69 @@ TEST(Mouse, StateAndMoveReportScreenPixels) {
     EXPECT_EQ(s.y, 45);
     ASSERT_FALSE(p.machine.warps().empty());
     EXPECT_EQ(p.machine.warps().back(), (std::pair<int, int>{123, 45}));
+}
+
+TEST(Mouse, APressAndReleaseBetweenTwoReadsIsSeenPressedThenReleased) {
+    HeadlessPc p;
+    p.machine.move(200, 100);
+    p.machine.press();
+    p.machine.release();  // the same moment: a click shorter than any poll
+    MouseState first;
+    MouseState second;
+    mouse_state(first);
+    mouse_state(second);
+    EXPECT_EQ(first.buttons, 1);
+    EXPECT_EQ(first.x, 200);
+    EXPECT_EQ(second.buttons, 0);
+}
+
+// The driver on its own: host button changes ('p' press mask, 'r' release
+// all, 'h' set exactly) and reads ('?', answering the expected buttons).
+struct ButtonStep {
+    char what;
+    std::uint16_t value;
+};
+
+TEST(Mouse, EveryPressIsReadOnceWhateverCameBetweenTheReads) {
+    struct Case {
+        const char* what;
+        std::vector<ButtonStep> steps;
+    };
+    const Case cases[] = {
+        {"press and release, then two reads", {{'p', 1}, {'r', 0}, {'?', 1}, {'?', 0}}},
+        {"a held button reads down until its release", {{'p', 1}, {'?', 1}, {'?', 1}, {'r', 0}, {'?', 0}}},
+        {"a release alone is not held back", {{'p', 2}, {'?', 2}, {'r', 0}, {'?', 0}, {'?', 0}}},
+        {"two quick clicks of different buttons", {{'p', 1}, {'r', 0}, {'p', 2}, {'r', 0}, {'?', 3}, {'?', 0}}},
+        {"a quick click while another is held", {{'h', 1}, {'?', 1}, {'h', 3}, {'h', 1}, {'?', 3}, {'?', 1}}},
+        {"repeated quick clicks of one button", {{'p', 1}, {'r', 0}, {'p', 1}, {'r', 0}, {'?', 1}, {'?', 0}}},
+    };
+    for (const Case& c : cases) {
+        MouseDriver mouse;
+        mouse.install(3);
+        std::uint16_t host = 0;
+        int read = 0;
+        for (const ButtonStep& s : c.steps) {
+            switch (s.what) {
+            case 'p': mouse.host_buttons(host |= s.value); break;
+            case 'r': mouse.host_buttons(host = 0); break;
+            case 'h': mouse.host_buttons(host = s.value); break;
+            case '?':
+                EXPECT_EQ(mouse.buttons(), s.value) << c.what << ", read " << read;  // a look changes nothing
+                EXPECT_EQ(mouse.read_buttons(), s.value) << c.what << ", read " << read;
+                ++read;
+                break;
+            }
+        }
+    }
+}
+
+TEST(Mouse, InstallingTheDriverForgetsAnUnreadPress) {
+    MouseDriver mouse;
+    mouse.install(2);
+    mouse.host_buttons(1);
+    mouse.host_buttons(0);
+    mouse.install(2);
+    EXPECT_EQ(mouse.read_buttons(), 0);
 }
 
 }  // namespace

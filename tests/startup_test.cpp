@@ -1,9 +1,14 @@
 // Start-up of the real program, run as the headless runner's subprocess:
 // the failure messages on standard output with exit code 1, and a normal
-// run that ends when the window is closed.
+// run that ends when the window is closed. And the desktop program itself
+// where there is no display to open a window on.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "tests/support/json_peek.h"
 #include "tests/support/runner_process.h"
@@ -78,6 +83,23 @@ TEST(Startup, EscOnTheFirstTitleScreenEndsTheProgramAtOnce) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(r.dir + "/s.json"));  // over before the next frame
     EXPECT_NE(r.err.find("ended at 166.667 ms"), std::string::npos) << r.err;
+}
+
+TEST(Startup, WithoutADisplayTheDesktopProgramSaysWhyAndExitsOne) {
+    RunnerResult r;
+    std::string dir = (std::filesystem::temp_directory_path() / "veklija-nodisplay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    r.dir = dir;
+    // An empty runtime folder: no Wayland compositor's socket to be found there.
+    const std::string command = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                "XDG_RUNTIME_DIR='" + dir + "' SDL_AUDIODRIVER=dummy '" VEKLIJA_GAME_BINARY
+                                "' >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(file_text(dir + "/out.txt"), "Graphics Init Failure. This program requires VGA.\n");
+    EXPECT_EQ(file_text(dir + "/err.txt"),
+              "veklija: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n");
 }
 
 }  // namespace

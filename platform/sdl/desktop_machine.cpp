@@ -93,9 +93,18 @@ private:
     bool frame_pending_ = false;
 };
 
+namespace {
+// Beside the original's line on standard output, which speaks of VGA, say
+// in today's terms what is missing.
+Adapter no_display() {
+    std::fprintf(stderr, "veklija: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n");
+    return Adapter::none;
+}
+}  // namespace
+
 Adapter DesktopMachine::detect_adapter() {
     if (!video_) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Adapter::none;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_display();
         // Only a real display counts: no quiet fallback to drawing nowhere,
         // unless the user asked for exactly that.
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -104,7 +113,7 @@ Adapter DesktopMachine::detect_adapter() {
                              std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0;
         if ((nowhere && !asked) || SDL_GetNumVideoDisplays() < 1) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return Adapter::none;
+            return no_display();
         }
         if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
         video_ = true;
@@ -116,7 +125,6 @@ void DesktopMachine::open_display() {
     // Detection found a display, so a window that will not open is a failed
     // start, not a normal end: say so and leave with 1, as start-up failures do.
     if ((!video_ && detect_adapter() == Adapter::none) || !window_.open()) {
-        if (!video_) std::fprintf(stderr, "veklija: no display\n");
         std::fflush(stdout);
         SDL_Quit();
         std::exit(1);
