@@ -7,6 +7,11 @@ void fall_step();
 void destroy_block();
 void check_rows();
 
+// The unbroken run of resting blocks above cell (col, row) drops one row
+// into it, each moved cell redrawn, and the top of the run is emptied: the
+// collapse after a destroy and the drop after a wipe.
+void drop_run_into(int col, int row);
+
 // One level up of the counters and the backdrop colour, without text or
 // sound: what a level-up in play and the climb to the starting level share.
 void advance_level();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "tests/support/game_playfield.h"
 
@@ -237,11 +238,11 @@ TEST_F(GameFall, AnArrowDismissingTheBoxLeavesItsScanCodeWaiting) {
     spawn_col = 0;
     sound_on = 0;
     pc.machine.wait_frames(60);
-    pc.machine.extended(75);
+    pc.machine.extended(scan_left);
     due_step(2);
     EXPECT_EQ(quit_game, 1);
     ASSERT_TRUE(::pc().keys.waiting());
-    EXPECT_EQ(read_key(), 75) << "the title screen reads it next";
+    EXPECT_EQ(read_key(), scan_left) << "the title screen reads it next";
     EXPECT_FALSE(::pc().keys.waiting());
 }
 
@@ -256,7 +257,7 @@ TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     fall_timer = 39;
     step_count = 2;
     pc.machine.wait_frames(10);
-    pc.machine.key(13);
+    pc.machine.key(key_enter);
     fall_step();
     EXPECT_EQ(quit_game, 1);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "platform/headless/session.h"
 #include "shell/state_report.h"
@@ -105,7 +106,7 @@ TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
     std::vector<std::pair<Kind, std::int64_t>> got;
     for (const ScriptCommand& c : s.commands) got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);
     const std::vector<std::pair<Kind, std::int64_t>> expected = {
-        {Kind::extended, 72}, {Kind::key, 'a'}, {Kind::key, '#'}, {Kind::key, 'b'}, {Kind::key, ' '},
+        {Kind::extended, scan_up}, {Kind::key, 'a'}, {Kind::key, '#'}, {Kind::key, 'b'}, {Kind::key, ' '},
         {Kind::key, 'c'}, {Kind::wait, 10}, {Kind::click, 5}, {Kind::buttons, 2}, {Kind::buttons, 3},
         {Kind::buttons, 1}, {Kind::buttons, 0}, {Kind::shot, 0}, {Kind::state, 0},
     };
@@ -246,7 +247,7 @@ TEST_F(Session, StateHoldsThePcAndTheGame) {
     std::vector<double> palette(default_palette.begin(), default_palette.end());
     EXPECT_EQ(json_numbers(json_value(json, "palette")), palette);  // 'p' is still waiting
     EXPECT_EQ(json_value(json, "pointer"), R"({"x": 100, "y": 50, "visible": true})");
-    EXPECT_EQ(json_numbers(json_value(json, "keys_waiting")), (std::vector<double>{0, 72, 'p'}));
+    EXPECT_EQ(json_numbers(json_value(json, "keys_waiting")), (std::vector<double>{0, scan_up, 'p'}));
     // 400 Hz at frame 5, the 0 Hz ask changes nothing, silence 200 ms later.
     EXPECT_EQ(json_numbers(json_value(json, "tones")), (std::vector<double>{83.334, 400, 283.334, 0}));
     const std::vector<double> well = json_numbers(json_value(json, "board"));

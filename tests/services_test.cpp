@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/dos_key_codes.h"
 #include "tests/support/headless_pc.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr std::uint64_t ms = 1000;
 
 TEST(Keys, ExtendedKeyIsReadAsTwoCodesAndStillWaitsBetween) {
     HeadlessPc p;
-    p.machine.extended(72);
+    p.machine.extended(scan_up);
     p.machine.key('a');
     std::vector<int> read;
     std::vector<int> waiting;
@@ -21,15 +22,15 @@ TEST(Keys, ExtendedKeyIsReadAsTwoCodesAndStillWaitsBetween) {
         waiting.push_back(key_waiting());
         if (waiting.back()) read.push_back(read_key());
     }
-    EXPECT_EQ(read, (std::vector<int>{0, 72, 'a'}));
+    EXPECT_EQ(read, (std::vector<int>{0, scan_up, 'a'}));
     EXPECT_EQ(waiting, (std::vector<int>{-1, -1, -1, 0}));
 }
 
 TEST(Keys, ReadKeyWaitsForTheNextKey) {
     HeadlessPc p;
     p.machine.wait_frames(5);
-    p.machine.key(27);
-    EXPECT_EQ(read_key(), 27);
+    p.machine.key(key_esc);
+    EXPECT_EQ(read_key(), key_esc);
     EXPECT_GE(p.now_us(), frame_start_us(5));
     EXPECT_LT(p.now_us(), frame_start_us(5) + 2 * ms);
 }
@@ -42,7 +43,7 @@ TEST(Keys, ToUpperChangesOnlyLowerCaseLetters) {
 }
 
 TEST(WaitKeyOrClick, ArrowLeavesItsScanCodeWaiting) {
-    for (int scan : {72, 75, 77, 80}) {
+    for (int scan : {scan_up, scan_left, scan_right, scan_down}) {
         HeadlessPc p;
         p.machine.extended(static_cast<std::uint8_t>(scan));
         wait_key_or_click();
