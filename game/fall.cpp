@@ -38,6 +38,14 @@ void game_over() {
     show_pointer();
 
     while (key_waiting()) read_key();
+    game_over_jingle();
+    wait_key_or_click();
+    quit_game = 1;
+}
+
+}  // namespace
+
+void game_over_jingle() {
     if (sound_on) {
         tone_on(400);
         delay_ms(200);
@@ -49,11 +57,7 @@ void game_over() {
     } else {
         delay_ms(700);
     }
-    wait_key_or_click();
-    quit_game = 1;
 }
-
-}  // namespace
 
 void fall_step() {
     ++fall_timer;
