@@ -185,38 +185,39 @@ struct JingleCase {
     std::int16_t sound;
     std::vector<std::pair<std::uint64_t, std::uint16_t>> tones;  // offset in us, asked Hz (0 = off)
 };
+std::ostream& operator<<(std::ostream& out, const JingleCase& c) { return out << "sound " << c.sound; }
 
-TEST_F(GameFall, GameOverJingleAndItsSilentForm) {
-    const JingleCase cases[] = {
-        {1, {{0, 400}, {200000, 200}, {400000, 100}, {700000, 0}}},
-        {0, {}},
-    };
-    for (const JingleCase& c : cases) {
-        sound_on = c.sound;
-        board[5][0] = 14;
-        spawn_col = 0;
-        quit_game = 0;
-        ::pc().tones.clear();
-        // A key waiting before the box is thrown away; one pressed during the
-        // jingle ends the wait as soon as it is over.
-        ::pc().keys.push_key('a');
-        const std::uint64_t start = pc.machine.now_us();
-        game_cursor_to_now(pc.machine);
-        pc.machine.wait_us(300000);
-        pc.machine.key('b');
-        due_step(2);
-        EXPECT_EQ(quit_game, 1);
-        EXPECT_FALSE(::pc().keys.waiting()) << "both keys consumed";
-        EXPECT_GE(pc.machine.now_us() - start, 700000u) << "sound " << c.sound;
-        EXPECT_LT(pc.machine.now_us() - start, 720000u) << "sound " << c.sound;
-        ASSERT_EQ(::pc().tones.size(), c.tones.size()) << "sound " << c.sound;
-        for (std::size_t i = 0; i < c.tones.size(); ++i) {
-            EXPECT_EQ(::pc().tones[i].time_us - ::pc().tones[0].time_us, c.tones[i].first);
-            EXPECT_EQ(::pc().tones[i].asked_hz, c.tones[i].second);
-        }
-        game_cursor_to_now(pc.machine);
+class GameFallJingle : public GameFall, public ::testing::WithParamInterface<JingleCase> {};
+
+TEST_P(GameFallJingle, PlaysOrPassesInSilenceAndThrowsAwayTheKeys) {
+    const JingleCase& c = GetParam();
+    sound_on = c.sound;
+    board[5][0] = 14;
+    spawn_col = 0;
+    quit_game = 0;
+    ::pc().tones.clear();
+    // A key waiting before the box is thrown away; one pressed during the
+    // jingle ends the wait as soon as it is over.
+    ::pc().keys.push_key('a');
+    const std::uint64_t start = pc.machine.now_us();
+    game_cursor_to_now(pc.machine);
+    pc.machine.wait_us(300000);
+    pc.machine.key('b');
+    due_step(2);
+    EXPECT_EQ(quit_game, 1);
+    EXPECT_FALSE(::pc().keys.waiting()) << "both keys consumed";
+    EXPECT_GE(pc.machine.now_us() - start, 700000u);
+    EXPECT_LT(pc.machine.now_us() - start, 720000u);
+    ASSERT_EQ(::pc().tones.size(), c.tones.size());
+    for (std::size_t i = 0; i < c.tones.size(); ++i) {
+        EXPECT_EQ(::pc().tones[i].time_us - ::pc().tones[0].time_us, c.tones[i].first);
+        EXPECT_EQ(::pc().tones[i].asked_hz, c.tones[i].second);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GameOver, GameFallJingle,
+                         ::testing::Values(JingleCase{1, {{0, 400}, {200000, 200}, {400000, 100}, {700000, 0}}},
+                                           JingleCase{0, {}}));
 
 TEST_F(GameFall, GameOverBoxWaitsForAClick) {
     board[5][0] = 14;

@@ -28,33 +28,40 @@ protected:
     }
 };
 
-TEST_F(GameTick, ArrowsMoveTheCursorAndCentreThePointerOnIt) {
-    struct Case {
-        int col, row, scan, to_col, to_row;
-    };
-    const Case cases[] = {
-        {2, 5, scan_up, 2, 4},   {2, 5, scan_down, 2, 6},  {2, 5, scan_left, 1, 5},  {2, 5, scan_right, 3, 5},
-        {0, 0, scan_up, 0, 0},   {0, 11, scan_down, 0, 11}, {0, 3, scan_left, 0, 3},  {5, 3, scan_right, 5, 3},
-    };
-    for (const Case& c : cases) {
-        aim(c.col, c.row);
-        next_frame();
-        pc.machine.extended(static_cast<std::uint8_t>(c.scan));
-        game_tick();
-        EXPECT_EQ(cursor_col, c.to_col) << c.col << "," << c.row << " scan " << c.scan;
-        EXPECT_EQ(cursor_row, c.to_row) << c.col << "," << c.row << " scan " << c.scan;
-        EXPECT_EQ(shown_col, c.to_col);
-        EXPECT_EQ(shown_row, c.to_row);
-        // Even at the edge the pointer goes to the cell's centre.
-        const std::pair<int, int> centre{c.to_col * 39 + 203 + 19, c.to_row * 39 + 8 + 19};
-        ASSERT_FALSE(pc.machine.warps().empty());
-        EXPECT_EQ(pc.machine.warps().back(), centre);
-        EXPECT_EQ(::pc().mouse.x(), centre.first);
-        EXPECT_EQ(::pc().mouse.y(), centre.second);
-        const int x = cell_x(c.to_col), y = cell_y(c.to_row);
-        EXPECT_EQ(game_count_colour(x - 1, y - 1, x + 37, y + 37, 15), 4 * 38);
-    }
+struct ArrowCase {
+    int col, row, scan, to_col, to_row;
+};
+std::ostream& operator<<(std::ostream& out, const ArrowCase& c) {
+    return out << "from " << c.col << "," << c.row << " scan " << c.scan;
 }
+
+class GameTickArrow : public GameTick, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(GameTickArrow, MovesTheCursorAndCentresThePointerOnIt) {
+    const ArrowCase& c = GetParam();
+    aim(c.col, c.row);
+    next_frame();
+    pc.machine.extended(static_cast<std::uint8_t>(c.scan));
+    game_tick();
+    EXPECT_EQ(cursor_col, c.to_col);
+    EXPECT_EQ(cursor_row, c.to_row);
+    EXPECT_EQ(shown_col, c.to_col);
+    EXPECT_EQ(shown_row, c.to_row);
+    // Even at the edge the pointer goes to the cell's centre.
+    const std::pair<int, int> centre{c.to_col * 39 + 203 + 19, c.to_row * 39 + 8 + 19};
+    ASSERT_FALSE(pc.machine.warps().empty());
+    EXPECT_EQ(pc.machine.warps().back(), centre);
+    EXPECT_EQ(::pc().mouse.x(), centre.first);
+    EXPECT_EQ(::pc().mouse.y(), centre.second);
+    const int x = cell_x(c.to_col), y = cell_y(c.to_row);
+    EXPECT_EQ(game_count_colour(x - 1, y - 1, x + 37, y + 37, 15), 4 * 38);
+}
+
+INSTANTIATE_TEST_SUITE_P(InsideAndAtTheEdges, GameTickArrow,
+                         ::testing::Values(ArrowCase{2, 5, scan_up, 2, 4}, ArrowCase{2, 5, scan_down, 2, 6},
+                                           ArrowCase{2, 5, scan_left, 1, 5}, ArrowCase{2, 5, scan_right, 3, 5},
+                                           ArrowCase{0, 0, scan_up, 0, 0}, ArrowCase{0, 11, scan_down, 0, 11},
+                                           ArrowCase{0, 3, scan_left, 0, 3}, ArrowCase{5, 3, scan_right, 5, 3}));
 
 TEST_F(GameTick, AfterAnArrowTheHoverDoesNotPullTheCursorBack) {
     next_frame();

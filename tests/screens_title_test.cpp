@@ -257,19 +257,23 @@ TEST(TitleScreen, PanelsAndTheirBevels) {
     }
 }
 
-TEST(TitleScreen, RepaintsItselfAfterTheInstructionsAndTheOptions) {
-    for (const char* keys : {"iabc", "oq"}) {
-        HeadlessPc pc;
-        std::vector<std::uint8_t> before, after;
-        pc.machine.wait_frames(2);
-        pc.machine.call([&] { before = snapshot(); });
-        type(pc.machine, keys);
-        pc.machine.wait_frames(4);
-        pc.machine.call([&] { after = snapshot(); });
-        pc.machine.key('x');
-        arm_watchdog(pc.machine);
-        EXPECT_EQ(title_screen(), 0) << keys;
-        ASSERT_FALSE(before.empty());
-        EXPECT_TRUE(before == after) << keys;
-    }
+class TitleScreenRepaint : public ::testing::TestWithParam<const char*> {};
+
+// The keys open a screen, leave it, and start a game from the title again.
+TEST_P(TitleScreenRepaint, AfterTheInstructionsOrTheOptions) {
+    const char* keys = GetParam();
+    HeadlessPc pc;
+    std::vector<std::uint8_t> before, after;
+    pc.machine.wait_frames(2);
+    pc.machine.call([&] { before = snapshot(); });
+    type(pc.machine, keys);
+    pc.machine.wait_frames(4);
+    pc.machine.call([&] { after = snapshot(); });
+    pc.machine.key('x');
+    arm_watchdog(pc.machine);
+    EXPECT_EQ(title_screen(), 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == after);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, TitleScreenRepaint, ::testing::Values("iabc", "oq"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/dos_key_codes.h"
@@ -36,9 +37,14 @@ TEST(Keys, ReadKeyWaitsForTheNextKey) {
 }
 
 TEST(Keys, ToUpperChangesOnlyLowerCaseLetters) {
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t i = 0; i < lower.size(); ++i) EXPECT_EQ(to_upper(lower[i]), upper[i]) << lower[i];
+    // Every other code stays as it is: capitals, '`' and '{' beside the
+    // letters, and the upper half, where a PC keeps its accented letters.
     for (int c = 0; c <= 255; ++c) {
-        const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
-        EXPECT_EQ(to_upper(c), expected) << c;
+        if (lower.find(static_cast<char>(c)) != std::string::npos) continue;
+        EXPECT_EQ(to_upper(c), c) << c;
     }
 }
 
