@@ -14,8 +14,8 @@ int sound_check() {
         delay_ms(100);
         game_over_jingle();
         delay_ms(300);
-    } catch (const QuitRequested&) {
-    }
-    for (const ToneChange& t : pc().tones) std::printf("tone %llu %.3f\n", static_cast<unsigned long long>(t.time_us), t.hz);
+    } catch (const QuitRequested&) {}
+    for (const ToneChange& t : pc().tones)
+        std::printf("tone %llu %.3f\n", static_cast<unsigned long long>(t.time_us), t.hz);
     return 0;
 }

@@ -39,7 +39,6 @@ public:
 private:
     std::FILE* trace_ = nullptr;
     const char* stats_path_ = nullptr;
-    std::uint64_t start_us_ = 0;
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;
     std::uint64_t present_late_max_us_ = 0;
