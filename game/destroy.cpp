@@ -23,25 +23,24 @@ void destroy_animation() {
     if (sound_on) tone_off();
 }
 
-// The unbroken run of resting blocks above the gap drops one row into it.
-void collapse_above_cursor() {
-    auto& column = board[static_cast<std::size_t>(cursor_col)];
-    int r = cursor_row;
-    while (r > 0) {
-        column[static_cast<std::size_t>(r)] = column[static_cast<std::size_t>(r - 1)];
-        draw_cell(cursor_col, r, column[static_cast<std::size_t>(r)]);
-        if (column[static_cast<std::size_t>(r - 1)] == 0) break;
-        --r;
-    }
-    column[static_cast<std::size_t>(r)] = 0;
-    draw_cell(cursor_col, r, 0);
-}
-
 }  // namespace
 
+void drop_run_into(int col, int row) {
+    auto& column = board[col];
+    int r = row;
+    while (r > 0) {
+        column[r] = column[r - 1];
+        draw_cell(col, r, column[r]);
+        if (column[r - 1] == 0) break;
+        --r;
+    }
+    column[r] = 0;
+    draw_cell(col, r, 0);
+}
+
 void destroy_block() {
-    const auto col = static_cast<std::size_t>(cursor_col);
-    const auto row = static_cast<std::size_t>(cursor_row);
+    const int col = cursor_col;
+    const int row = cursor_row;
     if (vek_points < 1 || board[col][row] == 0) return;
     if (falling[col][row] == 1 && destroy_falling == 0) return;
 
@@ -52,6 +51,6 @@ void destroy_block() {
 
     destroy_animation();
     falling[col][row] = 0;
-    collapse_above_cursor();
+    drop_run_into(col, row);
     show_pointer();
 }

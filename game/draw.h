@@ -3,6 +3,10 @@
 // playfield's cells and cursor frame.
 
 void draw_panel(int x1, int y1, int x2, int y2, int fill);
+
+// The panel in the middle of the well that "Paused!" and "Game Over!" are
+// shown in.
+inline constexpr int message_box_x1 = 190, message_box_y1 = 160, message_box_x2 = 450, message_box_y2 = 250;
 void draw_cell(int col, int row, int colour);
 void move_cursor(int col, int row);
 void redraw_cursor();

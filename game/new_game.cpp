@@ -65,7 +65,7 @@ void new_game() {
     cursor_row = 0;
     cursor_col = 0;
 
-    setpalette(BACKDROP, backdrop_colours[static_cast<std::size_t>(backdrop_index)]);
+    setpalette(BACKDROP, backdrop_colours[backdrop_index]);
     paint_playfield();
     redraw_cursor();
 

@@ -9,10 +9,10 @@
 namespace {
 
 bool row_complete(int r) {
-    const std::int16_t colour = board[0][static_cast<std::size_t>(r)];
-    if (colour == 0 || falling[0][static_cast<std::size_t>(r)] != 0) return false;
-    for (std::size_t c = 1; c < well_columns; ++c) {
-        if (board[c][static_cast<std::size_t>(r)] != colour || falling[c][static_cast<std::size_t>(r)] != 0) return false;
+    const std::int16_t colour = board[0][r];
+    if (colour == 0 || falling[0][r] != 0) return false;
+    for (int c = 1; c < well_columns; ++c) {
+        if (board[c][r] != colour || falling[c][r] != 0) return false;
     }
     return true;
 }
@@ -31,22 +31,6 @@ void wipe_animation(int r) {
         wait_retrace();
     }
     if (sound_on) tone_off();
-}
-
-// The unbroken run of blocks resting on row r drops one row into it.
-void drop_onto_row(int r) {
-    for (int c = 0; c < well_columns; ++c) {
-        auto& column = board[static_cast<std::size_t>(c)];
-        int k = r;
-        while (k > 0) {
-            column[static_cast<std::size_t>(k)] = column[static_cast<std::size_t>(k - 1)];
-            draw_cell(c, k, column[static_cast<std::size_t>(k)]);
-            if (column[static_cast<std::size_t>(k - 1)] == 0) break;
-            --k;
-        }
-        column[static_cast<std::size_t>(k)] = 0;
-        draw_cell(c, k, 0);
-    }
 }
 
 // The score is held in 32 bits and can outgrow the five digits the panel's
@@ -104,7 +88,7 @@ void level_up() {
 void advance_level() {
     ++level;
     backdrop_index = static_cast<std::int16_t>(backdrop_index > 4 ? 0 : backdrop_index + 1);
-    setpalette(BACKDROP, backdrop_colours[static_cast<std::size_t>(backdrop_index)]);
+    setpalette(BACKDROP, backdrop_colours[backdrop_index]);
     if (fall_delay > 10) fall_delay = static_cast<std::int16_t>(fall_delay - 5);
     if (vek_per_row > 5) vek_per_row = static_cast<std::int16_t>(vek_per_row - 1);
 }
@@ -116,7 +100,7 @@ void check_rows() {
         if (!row_complete(r)) continue;
         wipe_animation(r);
         redraw_cursor();
-        drop_onto_row(r);
+        for (int c = 0; c < well_columns; ++c) drop_run_into(c, r);
         score += 10;
         show_score();
         refill_gauge();

@@ -1,39 +1,29 @@
 #include "game/draw.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 
 namespace {
 
-constexpr int key_tab = 9;
-constexpr int key_enter = 13;
-constexpr int key_esc = 27;
-constexpr int key_space = 32;
-constexpr int scan_up = 72;
-constexpr int scan_left = 75;
-constexpr int scan_right = 77;
-constexpr int scan_down = 80;
-
-constexpr int box_x1 = 190, box_y1 = 160, box_x2 = 450, box_y2 = 250;
-
 // Nothing moves while paused: the tick itself is held here. Without memory
 // to save the screen under the box the pause has no box, and only a key
 // ends it.
 void pause_game() {
-    void* saved = alloc_bytes(imagesize(box_x1, box_y1, box_x2, box_y2));
+    void* saved = alloc_bytes(imagesize(message_box_x1, message_box_y1, message_box_x2, message_box_y2));
     if (saved == nullptr) {
         read_key();
         return;
     }
     hide_pointer();
-    getimage(box_x1, box_y1, box_x2, box_y2, saved);
-    draw_panel(box_x1, box_y1, box_x2, box_y2, 7);
+    getimage(message_box_x1, message_box_y1, message_box_x2, message_box_y2, saved);
+    draw_panel(message_box_x1, message_box_y1, message_box_x2, message_box_y2, 7);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 7);
     setcolor(0);
     outtextxy(210, 160, "Paused!");
     wait_key_or_click();
-    putimage(box_x1, box_y1, saved, COPY_PUT);
+    putimage(message_box_x1, message_box_y1, saved, COPY_PUT);
     free_bytes(saved);
     show_pointer();
 }

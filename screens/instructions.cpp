@@ -11,7 +11,7 @@ namespace {
 template <int Rows>
 void show_page(int panel_top, int panel_bottom, const char (&rows)[Rows][instruction_row_bytes], int x, int y0,
                int spacing, const char* heading) {
-    if (mouse_buttons != 0) mouse_hide();
+    hide_pointer();
     draw_panel(40, panel_top, 610, panel_bottom, 7);
     if (heading != nullptr) {
         settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
@@ -24,7 +24,7 @@ void show_page(int panel_top, int panel_bottom, const char (&rows)[Rows][instruc
     }
     setcolor(0);
     for (int i = 0; i < Rows; ++i) outtextxy(x, y0 + spacing * i, rows[i]);
-    if (mouse_buttons != 0) mouse_show();
+    show_pointer();
     wait_key_or_click();
 }
 

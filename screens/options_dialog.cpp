@@ -20,11 +20,11 @@ bool in_level_box(const MouseState& m) { return in_box(m, 360, 320, 400, 350); }
 bool outside_dialog(const MouseState& m) { return m.x < 40 || m.y < 90 || m.x > 610 || m.y > 405; }
 
 void draw_indicator(int x1, int y1, int text_x, int text_y, const char* text) {
-    if (mouse_buttons != 0) mouse_hide();
+    hide_pointer();
     draw_panel(x1, y1, x1 + 40, y1 + 30, 7);
     setcolor(0);
     outtextxy(text_x, text_y, text);
-    if (mouse_buttons != 0) mouse_show();
+    show_pointer();
 }
 
 void toggle_sound() {
@@ -45,7 +45,7 @@ void wait_for_release(MouseState& mouse) {
 }
 
 void paint_dialog() {
-    if (mouse_buttons != 0) mouse_hide();
+    hide_pointer();
     draw_panel(40, 90, 610, 405, 7);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
     setcolor(0);
@@ -57,7 +57,7 @@ void paint_dialog() {
     outtextxy(70, 240, "Sound:");
     outtextxy(70, 280, "Destroy Falling Blocks:");
     outtextxy(70, 320, "Level to Start at:");
-    if (mouse_buttons != 0) mouse_show();
+    show_pointer();
 }
 
 }  // namespace

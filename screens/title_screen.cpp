@@ -1,4 +1,5 @@
 #include "game/draw.h"
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "screens/screens.h"
@@ -14,7 +15,7 @@ bool in_instructions_box(const MouseState& m) { return m.x > 120 && m.x < 510 &&
 bool in_options_box(const MouseState& m) { return m.x > 150 && m.x < 485 && m.y > 325 && m.y < 349; }
 
 void paint_title_screen() {
-    if (mouse_buttons != 0) mouse_hide();
+    hide_pointer();
     setfillstyle(SOLID_FILL, 14);
     bar(0, 0, 639, 479);
     draw_panel(80, 100, 590, 270, 5);
@@ -33,7 +34,7 @@ void paint_title_screen() {
     outtextxy(130, 301, "Click Here or Press 'I' for Instructions");
     outtextxy(160, 326, "Click Here or 'O' for Game Options");
     outtextxy(110, 351, "Click Anywhere Else or Any Other Key to Start");
-    if (mouse_buttons != 0) mouse_show();
+    show_pointer();
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ std::int16_t title_screen() {
             // One code only: the scan code of an extended key stays queued
             // for whoever reads next.
             switch (to_upper(read_key())) {
-            case 27: return -1;
+            case key_esc: return -1;
             case 'I':
                 show_instructions();
                 redraw = true;

@@ -1,10 +1,6 @@
 // Veklija on the desktop: boot the emulated PC on the SDL machine and run.
-//
-// Developer option: --sound-check plays a known sequence on the
-// speaker (400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, then silence) and
-// exits, without opening a window; the sound tests capture it through SDL's
-// disk audio driver. It prints when each change was made ("tone TIME_US HZ"),
-// so that the capture can be held against the game's own clock.
+// --sound-check runs the speaker check (shell/sound_check.h) instead.
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,25 +9,7 @@
 #include "platform/sdl/desktop_machine.h"
 #include "platform/services.h"
 #include "shell/program.h"
-
-namespace {
-int sound_check() {
-    try {
-        delay_ms(100);
-        tone_on(400);
-        delay_ms(200);
-        tone_on(200);
-        delay_ms(200);
-        tone_on(100);
-        delay_ms(300);
-        tone_off();
-        delay_ms(300);
-    } catch (const QuitRequested&) {
-    }
-    for (const ToneChange& t : pc().tones) std::printf("tone %llu %.3f\n", static_cast<unsigned long long>(t.time_us), t.hz);
-    return 0;
-}
-}  // namespace
+#include "shell/sound_check.h"
 
 int main(int argc, char** argv) {
     // The options are the desktop machine's; the game itself takes none.

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "game/draw.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "platform/emulated_pc.h"
@@ -39,7 +40,7 @@ int veklija_main() {
         reset_program_state();
         init_graphics();
         mouse_buttons = mouse_reset();
-        if (mouse_buttons != 0) mouse_show();
+        show_pointer();
         while (title_screen() != -1) {
             new_game();
             do {

@@ -14,7 +14,7 @@ std::string json_well(const std::array<std::array<std::int16_t, well_rows>, well
         out += col == 0 ? "\n    [" : ",\n    [";
         for (int row = 0; row < well_rows; ++row) {
             if (row > 0) out += ", ";
-            out += std::to_string(well[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)]);
+            out += std::to_string(well[col][row]);
         }
         out += "]";
     }

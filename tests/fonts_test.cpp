@@ -32,15 +32,24 @@ TEST(FontRegistration, ValidTablesRegisterAsTheirFontNumbers) {
     EXPECT_EQ(graphresult(), grOk);
 }
 
-TEST(FontRegistration, DamagedTablesAreRefused) {
+using FontTable = const void* (*)();
+
+class FontRegistrationDamaged : public ::testing::TestWithParam<FontTable> {};
+
+TEST_P(FontRegistrationDamaged, TableIsRefused) {
     HeadlessPc pc;
-    for (const void* table : {small_font_table(), triplex_font_table()}) {
-        std::vector<std::uint8_t> damaged = damaged_copy_of_font_table(table);
-        ASSERT_GT(damaged.size(), stroke_format::header_bytes);
-        EXPECT_LT(registerfarbgifont(damaged.data()), 0);
-        EXPECT_EQ(graphresult(), grInvalidFont);
-        EXPECT_EQ(graphresult(), grOk);
-    }
+    std::vector<std::uint8_t> damaged = damaged_copy_of_font_table(GetParam()());
+    ASSERT_GT(damaged.size(), stroke_format::header_bytes);
+    EXPECT_LT(registerfarbgifont(damaged.data()), 0);
+    EXPECT_EQ(graphresult(), grInvalidFont);
+    EXPECT_EQ(graphresult(), grOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndTriplex, FontRegistrationDamaged,
+                         ::testing::Values(&small_font_table, &triplex_font_table));
+
+TEST(FontRegistration, NoTableIsRefused) {
+    HeadlessPc pc;
     EXPECT_LT(registerfarbgifont(nullptr), 0);
 }
 

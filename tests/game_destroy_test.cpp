@@ -120,32 +120,35 @@ TEST_F(GameDestroy, TheTopmostGaugeMarkTurnsGrey) {
     }
 }
 
-TEST_F(GameDestroy, SweepFallsFrom1900To100HzOverTenFrames) {
-    for (std::int16_t sound : {1, 0}) {
-        sound_on = sound;
-        game_place(1, 11, 14);
-        aim(1, 11);
-        ::pc().tones.clear();
-        const std::int64_t start = game_frame_now();
-        destroy_block();
-        EXPECT_EQ(game_frame_now() - start, 10) << "sound " << sound;
-        if (sound == 0) {
-            EXPECT_TRUE(::pc().tones.empty());
-            continue;
-        }
-        // Two steps a frame: 1900 alone, then 1800/1700, ..., 200/100, off.
-        const auto& tones = ::pc().tones;
-        ASSERT_EQ(tones.size(), 20u);
-        for (int i = 0; i < 19; ++i) {
-            const int n = 19 - i;
-            EXPECT_EQ(tones[static_cast<std::size_t>(i)].asked_hz, n * 100);
-            EXPECT_EQ(frame_at(tones[static_cast<std::size_t>(i)].time_us) - start, (19 - n + 1) / 2) << n;
-        }
-        EXPECT_EQ(tones[19].asked_hz, 0);
-        EXPECT_EQ(frame_at(tones[19].time_us) - start, 10);
-        EXPECT_FALSE(::pc().speaker.sounding());
+class GameDestroySweep : public GameDestroy, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(GameDestroySweep, FallsFrom1900To100HzOverTenFramesOrIsSilent) {
+    const std::int16_t sound = GetParam();
+    sound_on = sound;
+    game_place(1, 11, 14);
+    aim(1, 11);
+    ::pc().tones.clear();
+    const std::int64_t start = game_frame_now();
+    destroy_block();
+    EXPECT_EQ(game_frame_now() - start, 10);
+    if (sound == 0) {
+        EXPECT_TRUE(::pc().tones.empty());
+        return;
     }
+    // Two steps a frame: 1900 alone, then 1800/1700, ..., 200/100, off.
+    const auto& tones = ::pc().tones;
+    ASSERT_EQ(tones.size(), 20u);
+    for (int i = 0; i < 19; ++i) {
+        const int n = 19 - i;
+        EXPECT_EQ(tones[i].asked_hz, n * 100);
+        EXPECT_EQ(frame_at(tones[i].time_us) - start, (19 - n + 1) / 2) << n;
+    }
+    EXPECT_EQ(tones[19].asked_hz, 0);
+    EXPECT_EQ(frame_at(tones[19].time_us) - start, 10);
+    EXPECT_FALSE(::pc().speaker.sounding());
 }
+
+INSTANTIATE_TEST_SUITE_P(SoundOnAndOff, GameDestroySweep, ::testing::Values(std::int16_t{1}, std::int16_t{0}));
 
 TEST_F(GameDestroy, TheOutlineGrowsToTheCellEdgeWithThePointerHidden) {
     game_place(2, 3, 15);

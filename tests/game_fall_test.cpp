@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "tests/support/game_playfield.h"
 
@@ -184,38 +185,39 @@ struct JingleCase {
     std::int16_t sound;
     std::vector<std::pair<std::uint64_t, std::uint16_t>> tones;  // offset in us, asked Hz (0 = off)
 };
+std::ostream& operator<<(std::ostream& out, const JingleCase& c) { return out << "sound " << c.sound; }
 
-TEST_F(GameFall, GameOverJingleAndItsSilentForm) {
-    const JingleCase cases[] = {
-        {1, {{0, 400}, {200000, 200}, {400000, 100}, {700000, 0}}},
-        {0, {}},
-    };
-    for (const JingleCase& c : cases) {
-        sound_on = c.sound;
-        board[5][0] = 14;
-        spawn_col = 0;
-        quit_game = 0;
-        ::pc().tones.clear();
-        // A key waiting before the box is thrown away; one pressed during the
-        // jingle ends the wait as soon as it is over.
-        ::pc().keys.push_key('a');
-        const std::uint64_t start = pc.machine.now_us();
-        game_cursor_to_now(pc.machine);
-        pc.machine.wait_us(300000);
-        pc.machine.key('b');
-        due_step(2);
-        EXPECT_EQ(quit_game, 1);
-        EXPECT_FALSE(::pc().keys.waiting()) << "both keys consumed";
-        EXPECT_GE(pc.machine.now_us() - start, 700000u) << "sound " << c.sound;
-        EXPECT_LT(pc.machine.now_us() - start, 720000u) << "sound " << c.sound;
-        ASSERT_EQ(::pc().tones.size(), c.tones.size()) << "sound " << c.sound;
-        for (std::size_t i = 0; i < c.tones.size(); ++i) {
-            EXPECT_EQ(::pc().tones[i].time_us - ::pc().tones[0].time_us, c.tones[i].first);
-            EXPECT_EQ(::pc().tones[i].asked_hz, c.tones[i].second);
-        }
-        game_cursor_to_now(pc.machine);
+class GameFallJingle : public GameFall, public ::testing::WithParamInterface<JingleCase> {};
+
+TEST_P(GameFallJingle, PlaysOrPassesInSilenceAndThrowsAwayTheKeys) {
+    const JingleCase& c = GetParam();
+    sound_on = c.sound;
+    board[5][0] = 14;
+    spawn_col = 0;
+    quit_game = 0;
+    ::pc().tones.clear();
+    // A key waiting before the box is thrown away; one pressed during the
+    // jingle ends the wait as soon as it is over.
+    ::pc().keys.push_key('a');
+    const std::uint64_t start = pc.machine.now_us();
+    game_cursor_to_now(pc.machine);
+    pc.machine.wait_us(300000);
+    pc.machine.key('b');
+    due_step(2);
+    EXPECT_EQ(quit_game, 1);
+    EXPECT_FALSE(::pc().keys.waiting()) << "both keys consumed";
+    EXPECT_GE(pc.machine.now_us() - start, 700000u);
+    EXPECT_LT(pc.machine.now_us() - start, 720000u);
+    ASSERT_EQ(::pc().tones.size(), c.tones.size());
+    for (std::size_t i = 0; i < c.tones.size(); ++i) {
+        EXPECT_EQ(::pc().tones[i].time_us - ::pc().tones[0].time_us, c.tones[i].first);
+        EXPECT_EQ(::pc().tones[i].asked_hz, c.tones[i].second);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GameOver, GameFallJingle,
+                         ::testing::Values(JingleCase{1, {{0, 400}, {200000, 200}, {400000, 100}, {700000, 0}}},
+                                           JingleCase{0, {}}));
 
 TEST_F(GameFall, GameOverBoxWaitsForAClick) {
     board[5][0] = 14;
@@ -237,11 +239,11 @@ TEST_F(GameFall, AnArrowDismissingTheBoxLeavesItsScanCodeWaiting) {
     spawn_col = 0;
     sound_on = 0;
     pc.machine.wait_frames(60);
-    pc.machine.extended(75);
+    pc.machine.extended(scan_left);
     due_step(2);
     EXPECT_EQ(quit_game, 1);
     ASSERT_TRUE(::pc().keys.waiting());
-    EXPECT_EQ(read_key(), 75) << "the title screen reads it next";
+    EXPECT_EQ(read_key(), scan_left) << "the title screen reads it next";
     EXPECT_FALSE(::pc().keys.waiting());
 }
 
@@ -256,7 +258,7 @@ TEST(GameFallNoMouse, GameOverLeavesTheMissingMouseAlone) {
     fall_timer = 39;
     step_count = 2;
     pc.machine.wait_frames(10);
-    pc.machine.key(13);
+    pc.machine.key(key_enter);
     fall_step();
     EXPECT_EQ(quit_game, 1);
     EXPECT_EQ(::pc().mouse.hide_depth(), depth);

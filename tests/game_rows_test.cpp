@@ -30,39 +30,45 @@ protected:
     }
 };
 
-TEST_F(GameRows, WhichRowsComplete) {
-    struct Case {
-        const char* what;
-        Well before, after;
-        int score;
-    };
-    const Case cases[] = {
-        {"one block still falling", well_with_bottom({"MMmMMM", "YWYWYW"}), well_with_bottom({"MMmMMM", "YWYWYW"}), 0},
-        {"two colours", well_with_bottom({"MMMYMM"}), well_with_bottom({"MMMYMM"}), 0},
-        {"column 0 empty", well_with_bottom({".YYYYY"}), well_with_bottom({".YYYYY"}), 0},
-        {"the bottom row, five blocks stacked on column 3",
-         well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M..", "WWWWWW"}),
-         well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M.."}), 10},
-        {"two complete rows in one pass", well_with_bottom({"Y.M...", "MMMMMM", "WWWWWW"}),
-         well_with_bottom({"Y.M..."}), 20},
-        {"a row in the middle; blocks beneath stay", well_with_bottom({"..Y...", "YYYYYY", "MWMWMW"}),
-         well_with_bottom({"..Y...", "MWMWMW"}), 10},
-    };
-    for (const Case& c : cases) {
-        game_fill_well(c.before);
-        score = 0;
-        vek_points = 50;
-        check_rows();
-        EXPECT_EQ(game_well_rows(), c.after) << c.what;
-        EXPECT_EQ(score, c.score) << c.what;
-        for (int col = 0; col < 6; ++col)
-            for (int r = 0; r < 12; ++r) {
-                const int colour = board[static_cast<std::size_t>(col)][static_cast<std::size_t>(r)];
-                ASSERT_EQ(game_count_colour(cell_x(col), cell_y(r), cell_x(col) + 36, cell_y(r) + 36, colour), 37 * 37)
-                    << c.what << " cell " << col << "," << r;
-            }
-    }
+struct CompletionCase {
+    const char* what;
+    Well before, after;
+    int score;
+};
+std::ostream& operator<<(std::ostream& out, const CompletionCase& c) { return out << c.what; }
+
+class GameRowsCompletion : public GameRows, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(GameRowsCompletion, WipesWhatIsCompleteAndDrawsTheWellAsItIs) {
+    const CompletionCase& c = GetParam();
+    game_fill_well(c.before);
+    score = 0;
+    vek_points = 50;
+    check_rows();
+    EXPECT_EQ(game_well_rows(), c.after);
+    EXPECT_EQ(score, c.score);
+    for (int col = 0; col < 6; ++col)
+        for (int r = 0; r < 12; ++r) {
+            const int colour = board[col][r];
+            ASSERT_EQ(game_count_colour(cell_x(col), cell_y(r), cell_x(col) + 36, cell_y(r) + 36, colour), 37 * 37)
+                << "cell " << col << "," << r;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WhichRowsComplete, GameRowsCompletion,
+    ::testing::Values(
+        CompletionCase{"one block still falling", well_with_bottom({"MMmMMM", "YWYWYW"}),
+                       well_with_bottom({"MMmMMM", "YWYWYW"}), 0},
+        CompletionCase{"two colours", well_with_bottom({"MMMYMM"}), well_with_bottom({"MMMYMM"}), 0},
+        CompletionCase{"column 0 empty", well_with_bottom({".YYYYY"}), well_with_bottom({".YYYYY"}), 0},
+        CompletionCase{"the bottom row, five blocks stacked on column 3",
+                       well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M..", "WWWWWW"}),
+                       well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M.."}), 10},
+        CompletionCase{"two complete rows in one pass", well_with_bottom({"Y.M...", "MMMMMM", "WWWWWW"}),
+                       well_with_bottom({"Y.M..."}), 20},
+        CompletionCase{"a row in the middle; blocks beneath stay", well_with_bottom({"..Y...", "YYYYYY", "MWMWMW"}),
+                       well_with_bottom({"..Y...", "MWMWMW"}), 10}));
 
 TEST_F(GameRows, AFallingBlockHoldsTheRowUntilItLands) {
     game_fill_well(well_with_bottom({".....y", "....Y.", "YYYYY."}));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "platform/headless/session.h"
 #include "shell/program.h"
@@ -90,7 +91,7 @@ TEST(GameSession, AGameEndedWithEscLetsTheNextBlockComeEarly) {
     HeadlessPc pc(HeadlessPc::without_mouse());
     new_game();
     pc.machine.wait_frames(game_frame_now() + 49);
-    pc.machine.key(27);
+    pc.machine.key(key_esc);
     const int ticks = play_until_quit(pc, 100);
     EXPECT_EQ(ticks, 50);
     EXPECT_EQ(step_count, 2);

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "tests/support/game_playfield.h"
 
 namespace {
-
-constexpr int up = 72, left = 75, right = 77, down = 80;
 
 class GameTick : public ::testing::Test {
 protected:
@@ -29,33 +28,40 @@ protected:
     }
 };
 
-TEST_F(GameTick, ArrowsMoveTheCursorAndCentreThePointerOnIt) {
-    struct Case {
-        int col, row, scan, to_col, to_row;
-    };
-    const Case cases[] = {
-        {2, 5, up, 2, 4},   {2, 5, down, 2, 6},  {2, 5, left, 1, 5},  {2, 5, right, 3, 5},
-        {0, 0, up, 0, 0},   {0, 11, down, 0, 11}, {0, 3, left, 0, 3},  {5, 3, right, 5, 3},
-    };
-    for (const Case& c : cases) {
-        aim(c.col, c.row);
-        next_frame();
-        pc.machine.extended(static_cast<std::uint8_t>(c.scan));
-        game_tick();
-        EXPECT_EQ(cursor_col, c.to_col) << c.col << "," << c.row << " scan " << c.scan;
-        EXPECT_EQ(cursor_row, c.to_row) << c.col << "," << c.row << " scan " << c.scan;
-        EXPECT_EQ(shown_col, c.to_col);
-        EXPECT_EQ(shown_row, c.to_row);
-        // Even at the edge the pointer goes to the cell's centre.
-        const std::pair<int, int> centre{c.to_col * 39 + 203 + 19, c.to_row * 39 + 8 + 19};
-        ASSERT_FALSE(pc.machine.warps().empty());
-        EXPECT_EQ(pc.machine.warps().back(), centre);
-        EXPECT_EQ(::pc().mouse.x(), centre.first);
-        EXPECT_EQ(::pc().mouse.y(), centre.second);
-        const int x = cell_x(c.to_col), y = cell_y(c.to_row);
-        EXPECT_EQ(game_count_colour(x - 1, y - 1, x + 37, y + 37, 15), 4 * 38);
-    }
+struct ArrowCase {
+    int col, row, scan, to_col, to_row;
+};
+std::ostream& operator<<(std::ostream& out, const ArrowCase& c) {
+    return out << "from " << c.col << "," << c.row << " scan " << c.scan;
 }
+
+class GameTickArrow : public GameTick, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(GameTickArrow, MovesTheCursorAndCentresThePointerOnIt) {
+    const ArrowCase& c = GetParam();
+    aim(c.col, c.row);
+    next_frame();
+    pc.machine.extended(static_cast<std::uint8_t>(c.scan));
+    game_tick();
+    EXPECT_EQ(cursor_col, c.to_col);
+    EXPECT_EQ(cursor_row, c.to_row);
+    EXPECT_EQ(shown_col, c.to_col);
+    EXPECT_EQ(shown_row, c.to_row);
+    // Even at the edge the pointer goes to the cell's centre.
+    const std::pair<int, int> centre{c.to_col * 39 + 203 + 19, c.to_row * 39 + 8 + 19};
+    ASSERT_FALSE(pc.machine.warps().empty());
+    EXPECT_EQ(pc.machine.warps().back(), centre);
+    EXPECT_EQ(::pc().mouse.x(), centre.first);
+    EXPECT_EQ(::pc().mouse.y(), centre.second);
+    const int x = cell_x(c.to_col), y = cell_y(c.to_row);
+    EXPECT_EQ(game_count_colour(x - 1, y - 1, x + 37, y + 37, 15), 4 * 38);
+}
+
+INSTANTIATE_TEST_SUITE_P(InsideAndAtTheEdges, GameTickArrow,
+                         ::testing::Values(ArrowCase{2, 5, scan_up, 2, 4}, ArrowCase{2, 5, scan_down, 2, 6},
+                                           ArrowCase{2, 5, scan_left, 1, 5}, ArrowCase{2, 5, scan_right, 3, 5},
+                                           ArrowCase{0, 0, scan_up, 0, 0}, ArrowCase{0, 11, scan_down, 0, 11},
+                                           ArrowCase{0, 3, scan_left, 0, 3}, ArrowCase{5, 3, scan_right, 5, 3}));
 
 TEST_F(GameTick, AfterAnArrowTheHoverDoesNotPullTheCursorBack) {
     next_frame();
@@ -64,7 +70,7 @@ TEST_F(GameTick, AfterAnArrowTheHoverDoesNotPullTheCursorBack) {
     EXPECT_EQ(cursor_col, 3);
     EXPECT_EQ(cursor_row, 5);
     next_frame();
-    pc.machine.extended(right);
+    pc.machine.extended(scan_right);
     game_tick();
     game_tick();
     game_tick();
@@ -101,7 +107,7 @@ TEST_F(GameTick, EnterSpaceAndAPressDestroyTheCursorBlock) {
         bool key;
         int code;
     };
-    const Case cases[] = {{"Enter", true, 13}, {"Space", true, 32}, {"a press", false, 0}};
+    const Case cases[] = {{"Enter", true, key_enter}, {"Space", true, key_space}, {"a press", false, 0}};
     for (const Case& c : cases) {
         game_place(4, 11, 15);
         aim(4, 11);
@@ -128,7 +134,7 @@ TEST_F(GameTick, AKeyAndAPressInOneTick) {
     aim(1, 10);
     next_frame();
     pc.machine.move(410, 450);  // over (5, 11)
-    pc.machine.extended(down);
+    pc.machine.extended(scan_down);
     pc.machine.press();
     pc.machine.wait_frames(4);
     pc.machine.release();
@@ -174,8 +180,8 @@ TEST_F(GameTick, OtherKeysAreConsumedAndIgnored) {
     game_place(0, 0, 13);
     next_frame();
     pc.machine.key('a');
-    pc.machine.extended(59);  // F1
-    pc.machine.key(8);
+    pc.machine.extended(scan_f1);  // F1
+    pc.machine.key(key_backspace);
     for (int i = 0; i < 3; ++i) game_tick();
     EXPECT_FALSE(::pc().keys.waiting());
     EXPECT_EQ(cursor_col, 0);
@@ -188,7 +194,7 @@ TEST_F(GameTick, OtherKeysAreConsumedAndIgnored) {
 TEST_F(GameTick, AnExtendedKeyOtherThanAnArrowLeavesTheHoverOn) {
     next_frame();
     pc.machine.move(350, 230);
-    pc.machine.extended(59);
+    pc.machine.extended(scan_f1);
     game_tick();
     EXPECT_EQ(cursor_col, 3);
     EXPECT_EQ(cursor_row, 5);
@@ -198,7 +204,7 @@ TEST_F(GameTick, EscEndsTheGameAfterTheRestOfTheTick) {
     fall_timer = 39;
     step_count = 2;
     next_frame();
-    pc.machine.key(27);
+    pc.machine.key(key_esc);
     game_tick();
     EXPECT_EQ(quit_game, 1);
     EXPECT_EQ(fall_timer, 0) << "the fall step still ran";
@@ -209,7 +215,7 @@ TEST_F(GameTick, PauseShowsItsBoxUntilAClickAndRestoresTheScreen) {
     game_place(3, 4, 14);
     const auto before = ::pc().video.pixels;
     next_frame();
-    pc.machine.key(9);
+    pc.machine.key(key_tab);
     pc.machine.press();
     pc.machine.wait_frames(10);
     int box_corner = -1, box_inside = -1, depth = -1;
@@ -238,8 +244,8 @@ TEST_F(GameTick, PauseShowsItsBoxUntilAClickAndRestoresTheScreen) {
 TEST_F(GameTick, AnArrowThatEndsThePauseDoesNotMoveTheCursor) {
     aim(2, 5);
     next_frame();
-    pc.machine.key(9);
-    pc.machine.extended(down);
+    pc.machine.key(key_tab);
+    pc.machine.extended(scan_down);
     game_tick();
     game_tick();
     EXPECT_EQ(cursor_col, 2);
@@ -257,7 +263,7 @@ TEST(GameTickShortOfMemory, PauseWithoutABoxEndsOnlyByAKey) {
     pc.machine.move(50, 50);
     const auto before = ::pc().video.pixels;
     game_cursor_to_now(pc.machine);
-    pc.machine.key(9);
+    pc.machine.key(key_tab);
     pc.machine.wait_frames(5);
     pc.machine.click(100, 100);
     pc.machine.wait_frames(5);
@@ -280,15 +286,15 @@ TEST(GameTickNoMouse, KeysPlayAndNothingCallsTheMissingDriver) {
     const int driver_calls = ::pc().mouse_driver_calls;
     game_place(1, 11, 13);
     game_cursor_to_now(pc.machine);
-    pc.machine.extended(down);
+    pc.machine.extended(scan_down);
     pc.machine.wait_frames(1);
-    pc.machine.extended(right);
+    pc.machine.extended(scan_right);
     pc.machine.wait_frames(1);
-    for (int i = 0; i < 10; ++i) pc.machine.extended(down);
+    for (int i = 0; i < 10; ++i) pc.machine.extended(scan_down);
     pc.machine.wait_frames(10);
-    pc.machine.key(13);
+    pc.machine.key(key_enter);
     pc.machine.wait_frames(1);
-    pc.machine.key(9);
+    pc.machine.key(key_tab);
     pc.machine.wait_frames(10);
     pc.machine.key('x');
     for (int i = 0; i < 40; ++i) game_tick();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "platform/headless/session.h"
 #include "shell/state_report.h"
@@ -20,63 +21,81 @@ namespace {
 
 // --- the script language ----------------------------------------------------
 
-TEST(Script, KeyNamesGiveDosCodes) {
-    struct Case {
-        const char* name;
-        int code;
-        bool extended;
-    };
-    const Case cases[] = {
+// The codes themselves, as DOS gives them: this table pins the values of
+// platform/dos_key_codes.h that everything else names.
+struct KeyNameCase {
+    const char* name;
+    int code;
+    bool extended;
+};
+std::ostream& operator<<(std::ostream& out, const KeyNameCase& c) { return out << '"' << c.name << '"'; }
+
+class ScriptKeyName : public ::testing::TestWithParam<KeyNameCase> {};
+
+TEST_P(ScriptKeyName, GivesItsDosCode) {
+    const KeyNameCase& c = GetParam();
+    const auto key = key_by_name(c.name);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->code, c.code);
+    EXPECT_EQ(key->extended, c.extended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CharactersAndNames, ScriptKeyName,
+    ::testing::ValuesIn(std::vector<KeyNameCase>{
         {"a", 'a', false}, {"O", 'O', false}, {"5", '5', false}, {"?", '?', false},
         {"Esc", 27, false}, {"Enter", 13, false}, {"Tab", 9, false}, {"Space", 32, false},
         {"Backspace", 8, false}, {"Up", 72, true}, {"Left", 75, true}, {"Right", 77, true},
         {"Down", 80, true}, {"Home", 71, true}, {"PgUp", 73, true}, {"End", 79, true},
         {"PgDn", 81, true}, {"Ins", 82, true}, {"Del", 83, true}, {"F1", 59, true},
         {"F10", 68, true}, {"esc", 27, false}, {"UP", 72, true},
-    };
-    for (const Case& c : cases) {
-        const auto key = key_by_name(c.name);
-        ASSERT_TRUE(key.has_value()) << c.name;
-        EXPECT_EQ(key->code, c.code) << c.name;
-        EXPECT_EQ(key->extended, c.extended) << c.name;
-    }
+    }));
+
+TEST(Script, UnknownKeyNamesGiveNothing) {
     for (const char* bad : {"Bogus", "F11", "", " "}) EXPECT_FALSE(key_by_name(bad).has_value()) << bad;
 }
 
-TEST(Script, BadLinesAreReportedWithTheirNumbers) {
-    struct Case {
-        const char* line;
-        const char* message_part;
-    };
-    const Case cases[] = {
-        {"jump 3", "unknown command"},
-        {"wait", "usage: wait"},
-        {"wait -1", "frames"},
-        {"wait 2.5", "frames"},
-        {"key", "usage: key"},
-        {"key Bogus", "unknown key"},
-        {"key a b", "usage: key"},
-        {"type", "needs some text"},
-        {"move 10", "usage: move"},
-        {"move 10 y", "whole numbers"},
-        {"click 1 2 3", "usage: click"},
-        {"press thumb", "unknown button"},
-        {"shot", "usage: shot"},
-        {"code 256", "0..255"},
-        {"seed -4", "seed takes"},
-        {"mouse many", "mouse takes"},
-        {"adapter cga", "adapter takes"},
-        {"heap lots", "heap takes"},
-        {"damage disk", "damage takes"},
-    };
-    for (const Case& c : cases) {
-        const std::string script = "# a session\nkey a\n\n" + std::string(c.line) + "\nwait 1\n";
-        const ParsedScript parsed = parse_script(script);
-        ASSERT_EQ(parsed.errors.size(), 1u) << c.line;
-        EXPECT_EQ(parsed.errors[0].line, 4) << c.line;
-        EXPECT_NE(parsed.errors[0].message.find(c.message_part), std::string::npos)
-            << c.line << ": " << parsed.errors[0].message;
-    }
+struct BadLineCase {
+    const char* line;
+    const char* message_part;
+};
+std::ostream& operator<<(std::ostream& out, const BadLineCase& c) { return out << '"' << c.line << '"'; }
+
+class ScriptBadLine : public ::testing::TestWithParam<BadLineCase> {};
+
+TEST_P(ScriptBadLine, IsReportedWithItsNumber) {
+    const BadLineCase& c = GetParam();
+    const std::string script = "# a session\nkey a\n\n" + std::string(c.line) + "\nwait 1\n";
+    const ParsedScript parsed = parse_script(script);
+    ASSERT_EQ(parsed.errors.size(), 1u);
+    EXPECT_EQ(parsed.errors[0].line, 4);
+    EXPECT_NE(parsed.errors[0].message.find(c.message_part), std::string::npos) << parsed.errors[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, ScriptBadLine,
+                         ::testing::ValuesIn(std::vector<BadLineCase>{
+                             {"jump 3", "unknown command"},
+                             {"wait", "usage: wait"},
+                             {"wait -1", "frames"},
+                             {"wait 2.5", "frames"},
+                             {"key", "usage: key"},
+                             {"key Bogus", "unknown key"},
+                             {"key a b", "usage: key"},
+                             {"type", "needs some text"},
+                             {"move 10", "usage: move"},
+                             {"move 10 y", "whole numbers"},
+                             {"click 1 2 3", "usage: click"},
+                             {"press thumb", "unknown button"},
+                             {"shot", "usage: shot"},
+                             {"code 256", "0..255"},
+                             {"seed -4", "seed takes"},
+                             {"mouse many", "mouse takes"},
+                             {"adapter cga", "adapter takes"},
+                             {"heap lots", "heap takes"},
+                             {"damage disk", "damage takes"},
+                         }));
+
+TEST(Script, SetUpAfterTheFirstWaitIsReported) {
     const ParsedScript late = parse_script("wait 1\nkey a\nadapter ega\nseed 3\n");
     ASSERT_EQ(late.errors.size(), 2u);
     EXPECT_EQ(late.errors[0].line, 3);
@@ -105,7 +124,7 @@ TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
     std::vector<std::pair<Kind, std::int64_t>> got;
     for (const ScriptCommand& c : s.commands) got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);
     const std::vector<std::pair<Kind, std::int64_t>> expected = {
-        {Kind::extended, 72}, {Kind::key, 'a'}, {Kind::key, '#'}, {Kind::key, 'b'}, {Kind::key, ' '},
+        {Kind::extended, scan_up}, {Kind::key, 'a'}, {Kind::key, '#'}, {Kind::key, 'b'}, {Kind::key, ' '},
         {Kind::key, 'c'}, {Kind::wait, 10}, {Kind::click, 5}, {Kind::buttons, 2}, {Kind::buttons, 3},
         {Kind::buttons, 1}, {Kind::buttons, 0}, {Kind::shot, 0}, {Kind::state, 0},
     };
@@ -202,27 +221,32 @@ TEST_F(Session, InputArrivesAtTheFirstPlatformCallAtOrAfterItsTime) {
     EXPECT_EQ(ended_us, frame_start_us(73));
 }
 
+// A whole 640 x 480 shot of the playfield's first frames: colour numbers,
+// no pointer, and the default palette but for the backdrop entry.
+void expect_full_paletted_shot(const PalettedPng& png) {
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    EXPECT_EQ(png.bit_depth, 8);
+    ASSERT_EQ(png.palette.size(), 16u);
+    ASSERT_EQ(png.indices.size(), 640u * 480u);
+    EXPECT_EQ(png.at(100, 100), 6);
+    EXPECT_EQ(png.at(199, 149), 6);
+    EXPECT_EQ(png.at(200, 149), 0);
+    EXPECT_EQ(png.at(320, 240), 0);  // the pointer sits here, but is not in the shot
+    for (int i = 0; i < 16; ++i) {
+        if (i != 6) {
+            EXPECT_EQ(png.palette[i], ega_to_rgb(default_palette[i])) << i;
+        }
+    }
+}
+
 TEST_F(Session, ShotHoldsColourNumbersAndThePaletteOfThatMoment) {
     const std::string before = path("before.png");
     const std::string after = path("after.png");
     EXPECT_EQ(run("wait 2\nkey b\nwait 1\nshot " + before + "\nkey p\nwait 1\nshot " + after + "\n"), 0);
     for (const std::string& file : {before, after}) {
-        const PalettedPng png = read_paletted_png(file);
-        ASSERT_EQ(png.width, 640) << file;
-        ASSERT_EQ(png.height, 480) << file;
-        EXPECT_EQ(png.bit_depth, 8);
-        ASSERT_EQ(png.palette.size(), 16u);
-        ASSERT_EQ(png.indices.size(), 640u * 480u);
-        EXPECT_EQ(png.at(100, 100), 6);
-        EXPECT_EQ(png.at(199, 149), 6);
-        EXPECT_EQ(png.at(200, 149), 0);
-        EXPECT_EQ(png.at(320, 240), 0);  // the pointer sits here, but is not in the shot
-        for (int i = 0; i < 16; ++i) {
-            const auto n = static_cast<std::size_t>(i);
-            if (i != 6) {
-                EXPECT_EQ(png.palette[n], ega_to_rgb(default_palette[n])) << i;
-            }
-        }
+        SCOPED_TRACE(file);
+        expect_full_paletted_shot(read_paletted_png(file));
     }
     EXPECT_EQ(read_paletted_png(before).palette[6], 0xAA5500u);
     EXPECT_EQ(read_paletted_png(after).palette[6], ega_to_rgb(12));
@@ -246,7 +270,7 @@ TEST_F(Session, StateHoldsThePcAndTheGame) {
     std::vector<double> palette(default_palette.begin(), default_palette.end());
     EXPECT_EQ(json_numbers(json_value(json, "palette")), palette);  // 'p' is still waiting
     EXPECT_EQ(json_value(json, "pointer"), R"({"x": 100, "y": 50, "visible": true})");
-    EXPECT_EQ(json_numbers(json_value(json, "keys_waiting")), (std::vector<double>{0, 72, 'p'}));
+    EXPECT_EQ(json_numbers(json_value(json, "keys_waiting")), (std::vector<double>{0, scan_up, 'p'}));
     // 400 Hz at frame 5, the 0 Hz ask changes nothing, silence 200 ms later.
     EXPECT_EQ(json_numbers(json_value(json, "tones")), (std::vector<double>{83.334, 400, 283.334, 0}));
     const std::vector<double> well = json_numbers(json_value(json, "board"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/rules.h"
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
 #include "tests/support/headless_pc.h"
@@ -64,7 +65,7 @@ TEST(Pacing, AnIdleTitleScreenPresentsOnlyWhenThePointerMoves) {
     p.machine.wait_frames(60);
     p.machine.move(10, 10);
     p.machine.wait_frames(60);
-    p.machine.key(27);
+    p.machine.key(key_esc);
     EXPECT_EQ(title_screen(), -1);
     // The blank screen of initgraph at frame 0, the painted title at frame 1,
     // the pointer's move at frame 60; nothing in the idle seconds between.

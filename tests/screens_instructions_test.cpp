@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_key_codes.h"
 #include "platform/graphics.h"
 #include "screens/instructions_text.h"
 #include "screens/screens.h"
@@ -74,7 +75,7 @@ TEST(InstructionsText, NoticeAndContactBlockKeepTheirLayout) {
 }
 
 TEST(Instructions, ThreePagesEachLeftByOneKeyEscIncluded) {
-    for (std::uint8_t key : {std::uint8_t{'a'}, std::uint8_t{27}, std::uint8_t{13}}) {
+    for (std::uint8_t key : {std::uint8_t{'a'}, key_esc, key_enter}) {
         HeadlessPc pc;
         for (int page = 0; page < 3; ++page) {
             pc.machine.wait_frames(4);
@@ -89,7 +90,7 @@ TEST(Instructions, ThreePagesEachLeftByOneKeyEscIncluded) {
 
 TEST(Instructions, AnExtendedKeyLeavesTwoPages) {
     HeadlessPc pc;
-    pc.machine.extended(80);  // pages 1 and 2
+    pc.machine.extended(scan_down);  // pages 1 and 2
     type(pc.machine, "ab");   // page 3, then left over
     arm_watchdog(pc.machine);
     show_instructions();
@@ -100,10 +101,10 @@ TEST(Instructions, AnExtendedKeyOnTheLastPageLeavesItsScanCode) {
     HeadlessPc pc;
     type(pc.machine, "ab");
     pc.machine.wait_frames(4);
-    pc.machine.extended(75);
+    pc.machine.extended(scan_left);
     arm_watchdog(pc.machine);
     show_instructions();
-    EXPECT_EQ(::pc().keys.codes(), (std::vector<std::uint8_t>{75}));
+    EXPECT_EQ(::pc().keys.codes(), (std::vector<std::uint8_t>{scan_left}));
 }
 
 TEST(Instructions, AClickLeavesAPageAndAHeldButtonEndsItAtTheRelease) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_key_codes.h"
 #include "game/state.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
@@ -50,7 +51,7 @@ TEST(OptionsDialog, LevelCyclesFromOneToSixAndBack) {
         });
     }
     pc.machine.wait_frames(3);
-    pc.machine.key(27);
+    pc.machine.key(key_esc);
     arm_watchdog(pc.machine);
     options_dialog();
     EXPECT_EQ(levels, (std::vector<std::int16_t>{2, 3, 4, 5, 6, 1}));
@@ -83,7 +84,7 @@ TEST(OptionsDialog, LettersInEitherCaseChangeTheirOption) {
 }
 
 TEST(OptionsDialog, AnyOtherKeyClosesItEscIncluded) {
-    for (std::uint8_t key : {std::uint8_t{27}, std::uint8_t{'x'}, std::uint8_t{13}, std::uint8_t{' '}}) {
+    for (std::uint8_t key : {key_esc, std::uint8_t{'x'}, key_enter, key_space}) {
         HeadlessPc pc;
         pc.machine.key(key);
         type(pc.machine, "s");
@@ -96,10 +97,10 @@ TEST(OptionsDialog, AnyOtherKeyClosesItEscIncluded) {
 
 TEST(OptionsDialog, ExtendedKeyClosesItAndLeavesItsScanCode) {
     HeadlessPc pc;
-    pc.machine.extended(79);
+    pc.machine.extended(scan_end);
     arm_watchdog(pc.machine);
     options_dialog();
-    EXPECT_EQ(::pc().keys.codes(), (std::vector<std::uint8_t>{79}));
+    EXPECT_EQ(::pc().keys.codes(), (std::vector<std::uint8_t>{scan_end}));
 }
 
 TEST(OptionsDialog, IndicatorPressAreasAreStrictlyInsideTheirBoxes) {

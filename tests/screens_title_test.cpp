@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dos_key_codes.h"
 #include "game/state.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
@@ -82,7 +83,7 @@ TEST(TitleScreen, KeysChooseWhatHappens) {
         const char* left;  // of "abcd" typed after the key
     };
     const Case cases[] = {
-        {27, -1, "abcd"}, {'x', 0, "abcd"}, {' ', 0, "abcd"}, {13, 0, "abcd"},
+        {key_esc, -1, "abcd"}, {'x', 0, "abcd"}, {' ', 0, "abcd"}, {key_enter, 0, "abcd"},
         {'I', 0, ""},     {'i', 0, ""},     {'O', 0, "cd"},   {'o', 0, "cd"},
     };
     for (const Case& c : cases) {
@@ -99,7 +100,7 @@ TEST(TitleScreen, EscWinsOverAPressInTheSamePass) {
     HeadlessPc pc;
     pc.machine.move(300, 337);
     pc.machine.press();
-    pc.machine.key(27);
+    pc.machine.key(key_esc);
     pc.machine.wait_frames(5);
     pc.machine.release();
     arm_watchdog(pc.machine);
@@ -109,10 +110,10 @@ TEST(TitleScreen, EscWinsOverAPressInTheSamePass) {
 
 TEST(TitleScreen, ExtendedKeyStartsAGameAndLeavesItsScanCode) {
     HeadlessPc pc;
-    pc.machine.extended(72);
+    pc.machine.extended(scan_up);
     arm_watchdog(pc.machine);
     EXPECT_EQ(title_screen(), 0);
-    EXPECT_EQ(::pc().keys.codes(), (std::vector<std::uint8_t>{72}));
+    EXPECT_EQ(::pc().keys.codes(), (std::vector<std::uint8_t>{scan_up}));
 }
 
 TEST(TitleScreen, PressThatStartsAGameReturnsWhileTheButtonIsDown) {
@@ -256,19 +257,23 @@ TEST(TitleScreen, PanelsAndTheirBevels) {
     }
 }
 
-TEST(TitleScreen, RepaintsItselfAfterTheInstructionsAndTheOptions) {
-    for (const char* keys : {"iabc", "oq"}) {
-        HeadlessPc pc;
-        std::vector<std::uint8_t> before, after;
-        pc.machine.wait_frames(2);
-        pc.machine.call([&] { before = snapshot(); });
-        type(pc.machine, keys);
-        pc.machine.wait_frames(4);
-        pc.machine.call([&] { after = snapshot(); });
-        pc.machine.key('x');
-        arm_watchdog(pc.machine);
-        EXPECT_EQ(title_screen(), 0) << keys;
-        ASSERT_FALSE(before.empty());
-        EXPECT_TRUE(before == after) << keys;
-    }
+class TitleScreenRepaint : public ::testing::TestWithParam<const char*> {};
+
+// The keys open a screen, leave it, and start a game from the title again.
+TEST_P(TitleScreenRepaint, AfterTheInstructionsOrTheOptions) {
+    const char* keys = GetParam();
+    HeadlessPc pc;
+    std::vector<std::uint8_t> before, after;
+    pc.machine.wait_frames(2);
+    pc.machine.call([&] { before = snapshot(); });
+    type(pc.machine, keys);
+    pc.machine.wait_frames(4);
+    pc.machine.call([&] { after = snapshot(); });
+    pc.machine.key('x');
+    arm_watchdog(pc.machine);
+    EXPECT_EQ(title_screen(), 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == after);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, TitleScreenRepaint, ::testing::Values("iabc", "oq"));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
+#include "platform/dos_key_codes.h"
 #include "platform/mouse_driver.h"
 #include "tests/support/headless_pc.h"
 
@@ -14,7 +16,7 @@ constexpr std::uint64_t ms = 1000;
 
 TEST(Keys, ExtendedKeyIsReadAsTwoCodesAndStillWaitsBetween) {
     HeadlessPc p;
-    p.machine.extended(72);
+    p.machine.extended(scan_up);
     p.machine.key('a');
     std::vector<int> read;
     std::vector<int> waiting;
@@ -22,28 +24,33 @@ TEST(Keys, ExtendedKeyIsReadAsTwoCodesAndStillWaitsBetween) {
         waiting.push_back(key_waiting());
         if (waiting.back()) read.push_back(read_key());
     }
-    EXPECT_EQ(read, (std::vector<int>{0, 72, 'a'}));
+    EXPECT_EQ(read, (std::vector<int>{0, scan_up, 'a'}));
     EXPECT_EQ(waiting, (std::vector<int>{-1, -1, -1, 0}));
 }
 
 TEST(Keys, ReadKeyWaitsForTheNextKey) {
     HeadlessPc p;
     p.machine.wait_frames(5);
-    p.machine.key(27);
-    EXPECT_EQ(read_key(), 27);
+    p.machine.key(key_esc);
+    EXPECT_EQ(read_key(), key_esc);
     EXPECT_GE(p.now_us(), frame_start_us(5));
     EXPECT_LT(p.now_us(), frame_start_us(5) + 2 * ms);
 }
 
 TEST(Keys, ToUpperChangesOnlyLowerCaseLetters) {
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t i = 0; i < lower.size(); ++i) EXPECT_EQ(to_upper(lower[i]), upper[i]) << lower[i];
+    // Every other code stays as it is: capitals, '`' and '{' beside the
+    // letters, and the upper half, where a PC keeps its accented letters.
     for (int c = 0; c <= 255; ++c) {
-        const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
-        EXPECT_EQ(to_upper(c), expected) << c;
+        if (lower.find(static_cast<char>(c)) != std::string::npos) continue;
+        EXPECT_EQ(to_upper(c), c) << c;
     }
 }
 
 TEST(WaitKeyOrClick, ArrowLeavesItsScanCodeWaiting) {
-    for (int scan : {72, 75, 77, 80}) {
+    for (int scan : {scan_up, scan_left, scan_right, scan_down}) {
         HeadlessPc p;
         p.machine.extended(static_cast<std::uint8_t>(scan));
         wait_key_or_click();

@@ -78,36 +78,42 @@ TEST(SessionKeyChains, AnArrowOnTheTitleStartsAGameWhoseFirstTickIgnoresTheScanC
     EXPECT_EQ(number(letter_then_arrow.state("game.json"), "cursor_row"), number(b, "cursor_row") + 1);
 }
 
-TEST(SessionKeyChains, AnExtendedKeyDismissingGameOverActsOnTheTitleScreen) {
-    struct Case {
-        const char* key;      // script line that dismisses the box
-        const char* shown;    // what the next shot shows
-        bool still_running;
-    };
-    const Case cases[] = {
-        {"scan 73", "instructions page 1 or 2", true},  // PgUp: 73 is 'I'
-        {"key PgUp", "instructions page 1 or 2", true},
-        {"key End", "options", true},                   // End: 79 is 'O'
-        {"key Down", "playfield", true},                // 80: any other key starts a game
-        {"key Left", "playfield", true},
-        {"scan 27", "no shot", false},                  // 27 is Esc: the program ends
-    };
-    for (const Case& c : cases) {
-        const Session r = run(until_game_over + c.key + "\nwait 30\nshot after.png\nstate after.json\n");
-        ASSERT_EQ(r.shown("over.png"), "game over or pause box") << "the well did not fill in time";
-        EXPECT_EQ(number(r.state("over.json"), "quit_game"), 0);
-        EXPECT_EQ(r.shown("after.png"), c.shown) << c.key;
-        EXPECT_EQ(r.exists("after.json"), c.still_running) << c.key;
-        if (!c.still_running) continue;
-        const std::string after = r.state("after.json");
-        EXPECT_EQ(json_value(after, "keys_waiting"), "[]") << c.key;
-        if (std::string(c.shown) == "playfield") {
-            // A new game, at once: the well is as good as empty again.
-            EXPECT_EQ(number(after, "quit_game"), 0) << c.key;
-            EXPECT_LE(blocks_on_board(after), 1) << c.key;
-        }
+struct DismissCase {
+    const char* key;    // script line that dismisses the box
+    const char* shown;  // what the next shot shows
+    bool still_running;
+};
+std::ostream& operator<<(std::ostream& out, const DismissCase& c) { return out << '"' << c.key << '"'; }
+
+class SessionKeyChainsGameOver : public ::testing::TestWithParam<DismissCase> {};
+
+TEST_P(SessionKeyChainsGameOver, AnExtendedKeyDismissingTheBoxActsOnTheTitleScreen) {
+    const DismissCase& c = GetParam();
+    const Session r = run(until_game_over + c.key + "\nwait 30\nshot after.png\nstate after.json\n");
+    ASSERT_EQ(r.shown("over.png"), "game over or pause box") << "the well did not fill in time";
+    EXPECT_EQ(number(r.state("over.json"), "quit_game"), 0);
+    EXPECT_EQ(r.shown("after.png"), c.shown);
+    EXPECT_EQ(r.exists("after.json"), c.still_running);
+    if (!c.still_running) return;
+    const std::string after = r.state("after.json");
+    EXPECT_EQ(json_value(after, "keys_waiting"), "[]");
+    if (std::string(c.shown) == "playfield") {
+        // A new game, at once: the well is as good as empty again.
+        EXPECT_EQ(number(after, "quit_game"), 0);
+        EXPECT_LE(blocks_on_board(after), 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanCodesAndNamedKeys, SessionKeyChainsGameOver,
+    ::testing::ValuesIn(std::vector<DismissCase>{
+        {"scan 73", "instructions page 1 or 2", true},  // PgUp: 73 is 'I'
+        {"key PgUp", "instructions page 1 or 2", true},
+        {"key End", "options", true},     // End: 79 is 'O'
+        {"key Down", "playfield", true},  // 80: any other key starts a game
+        {"key Left", "playfield", true},
+        {"scan 27", "no shot", false},  // 27 is Esc: the program ends
+    }));
 
 TEST(SessionKeyChains, AnArrowOnAnInstructionsPageLeavesTwoPages) {
     const Session r = run(R"(wait 5

@@ -94,25 +94,27 @@ TEST(SoakChecksWithoutMouse, AnyCallOfTheDriverIsReported) {
     EXPECT_NE(check_quiet_invariants(false).find("without a mouse"), std::string::npos);
 }
 
-TEST(Soak, ShortPassOverEveryScreenFindsNoFault) {
-    for (std::uint64_t seed : {4u, 5u}) {
-        SoakOptions options;
-        options.seed = seed;
-        options.ticks = 100000;
-        const SoakFigures f = run_soak(options);
-        ASSERT_FALSE(f.failed) << f.failure;
-        EXPECT_EQ(f.ticks, options.ticks);
-        EXPECT_GT(f.instructions, 0) << "seed " << seed;
-        EXPECT_GT(f.options, 0) << "seed " << seed;
-        EXPECT_GT(f.games, 1) << "seed " << seed;
-        EXPECT_GT(f.game_overs, 0) << "seed " << seed;
-        EXPECT_GT(f.pauses, 0) << "seed " << seed;
-        EXPECT_GT(f.rows_wiped, 0) << "seed " << seed;
-        EXPECT_GT(f.level_ups, 0) << "seed " << seed;
-        EXPECT_EQ(f.ordinary_codes_sent, 256) << "seed " << seed;
-        EXPECT_EQ(f.extended_codes_sent, 256) << "seed " << seed;
-    }
+class SoakPass : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(SoakPass, ShortPassOverEveryScreenFindsNoFault) {
+    SoakOptions options;
+    options.seed = GetParam();
+    options.ticks = 100000;
+    const SoakFigures f = run_soak(options);
+    ASSERT_FALSE(f.failed) << f.failure;
+    EXPECT_EQ(f.ticks, options.ticks);
+    EXPECT_GT(f.instructions, 0);
+    EXPECT_GT(f.options, 0);
+    EXPECT_GT(f.games, 1);
+    EXPECT_GT(f.game_overs, 0);
+    EXPECT_GT(f.pauses, 0);
+    EXPECT_GT(f.rows_wiped, 0);
+    EXPECT_GT(f.level_ups, 0);
+    EXPECT_EQ(f.ordinary_codes_sent, 256);
+    EXPECT_EQ(f.extended_codes_sent, 256);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakPass, ::testing::Values(std::uint64_t{4}, std::uint64_t{5}));
 
 TEST(Soak, TheSameSeedPlaysTheSameGames) {
     SoakOptions options;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/json_peek.h"
 #include "tests/support/runner_process.h"
@@ -20,45 +21,50 @@ struct StartupCase {
     const char* out;
     int exit_code;
 };
+std::ostream& operator<<(std::ostream& out, const StartupCase& c) { return out << '"' << c.script << '"'; }
 
-TEST(Startup, FailuresPrintTheirMessageAndExitOne) {
-    const StartupCase cases[] = {
-        {"adapter none\n", "Graphics Init Failure. This program requires VGA.\n", 1},
-        {"adapter ega\n", "Graphics Init Failure. This program requires VGA.\n", 1},
-        {"adapter ega\nwait 100\nkey Esc\n", "Graphics Init Failure. This program requires VGA.\n", 1},
-        {"damage driver\n", "Internal error: VGA driver registration error!\n", 1},
-        // Registration comes before detection.
-        {"damage driver\nadapter none\n", "Internal error: VGA driver registration error!\n", 1},
-    };
-    for (const StartupCase& c : cases) {
-        const RunnerResult r = run_runner(c.script);
-        EXPECT_EQ(r.out, c.out) << c.script;
-        EXPECT_EQ(r.exit_code, c.exit_code) << c.script << r.err;
-    }
+// Each run prints exactly its message on standard output and ends with its
+// exit code.
+class StartupRun : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupRun, PrintsItsMessageAndEndsWithItsExitCode) {
+    const StartupCase& c = GetParam();
+    const RunnerResult r = run_runner(c.script);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
 }
 
-TEST(Startup, DamagedFontsAreRefused) {
-    const StartupCase cases[] = {
-        // The small font is registered first, and the driver before both.
-        {"damage triplex\ndamage small\n", "Internal error: Small font registration error!\n", 1},
-        {"damage triplex\ndamage driver\n", "Internal error: VGA driver registration error!\n", 1},
-        {"damage small\n", "Internal error: Small font registration error!\n", 1},
-        {"damage triplex\n", "Internal error: Triplex font registration error!\n", 1},
-    };
-    for (const StartupCase& c : cases) {
-        const RunnerResult r = run_runner(c.script);
-        EXPECT_EQ(r.out, c.out) << c.script;
-        EXPECT_EQ(r.exit_code, c.exit_code) << c.script << r.err;
-    }
-}
+constexpr const char* requires_vga = "Graphics Init Failure. This program requires VGA.\n";
+constexpr const char* driver_refused = "Internal error: VGA driver registration error!\n";
+constexpr const char* small_refused = "Internal error: Small font registration error!\n";
+constexpr const char* triplex_refused = "Internal error: Triplex font registration error!\n";
 
-TEST(Startup, ClosingTheWindowEndsANormalRunWithZero) {
-    for (const char* script : {"wait 30\n", "mouse none\nwait 120\n", ""}) {
-        const RunnerResult r = run_runner(script);
-        EXPECT_EQ(r.exit_code, 0) << script << r.err;
-        EXPECT_EQ(r.out, "") << script;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(NoVgaOrADamagedDriver, StartupRun,
+                         ::testing::ValuesIn(std::vector<StartupCase>{
+                             {"adapter none\n", requires_vga, 1},
+                             {"adapter ega\n", requires_vga, 1},
+                             {"adapter ega\nwait 100\nkey Esc\n", requires_vga, 1},
+                             {"damage driver\n", driver_refused, 1},
+                             // Registration comes before detection.
+                             {"damage driver\nadapter none\n", driver_refused, 1},
+                         }));
+
+INSTANTIATE_TEST_SUITE_P(DamagedFonts, StartupRun,
+                         ::testing::ValuesIn(std::vector<StartupCase>{
+                             // The small font is registered first, and the driver before both.
+                             {"damage triplex\ndamage small\n", small_refused, 1},
+                             {"damage triplex\ndamage driver\n", driver_refused, 1},
+                             {"damage small\n", small_refused, 1},
+                             {"damage triplex\n", triplex_refused, 1},
+                         }));
+
+// Closing the window ends a normal run with 0 and no message.
+INSTANTIATE_TEST_SUITE_P(ClosedWindow, StartupRun,
+                         ::testing::ValuesIn(std::vector<StartupCase>{
+                             {"wait 30\n", "", 0},
+                             {"mouse none\nwait 120\n", "", 0},
+                             {"", "", 0},
+                         }));
 
 TEST(Startup, WithoutAMouseNoPointerIsShown) {
     struct Case {

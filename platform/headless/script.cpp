@@ -6,27 +6,14 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/dos_key_codes.h"
+
 namespace {
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
-
-struct NamedKey {
-    const char* name;
-    KeyCode key;
-};
-
-constexpr NamedKey named_keys[] = {
-    {"esc", {27, false}},     {"escape", {27, false}}, {"enter", {13, false}},  {"return", {13, false}},
-    {"tab", {9, false}},      {"space", {32, false}},  {"backspace", {8, false}}, {"up", {72, true}},
-    {"down", {80, true}},     {"left", {75, true}},    {"right", {77, true}},   {"home", {71, true}},
-    {"end", {79, true}},      {"pgup", {73, true}},    {"pgdn", {81, true}},    {"ins", {82, true}},
-    {"del", {83, true}},      {"f1", {59, true}},      {"f2", {60, true}},      {"f3", {61, true}},
-    {"f4", {62, true}},       {"f5", {63, true}},      {"f6", {64, true}},      {"f7", {65, true}},
-    {"f8", {66, true}},       {"f9", {67, true}},      {"f10", {68, true}},
-};
 
 template <typename T>
 std::optional<T> number(const std::string& s, T low, T high) {
@@ -189,8 +176,8 @@ std::optional<KeyCode> key_by_name(const std::string& name) {
         return std::nullopt;
     }
     const std::string n = lower(name);
-    for (const NamedKey& k : named_keys) {
-        if (n == k.name) return k.key;
+    for (const DosKeyName& k : dos_key_names) {
+        if (n == k.name) return KeyCode{k.code, k.extended};
     }
     return std::nullopt;
 }

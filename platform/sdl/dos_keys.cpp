@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/dos_key_codes.h"
+
 namespace {
 
 DosKey ordinary(int code) { return {static_cast<std::uint8_t>(code), false}; }
@@ -10,43 +12,43 @@ DosKey extended(int scan) { return {static_cast<std::uint8_t>(scan), true}; }
 // Scan codes of the letter keys on the PC keyboard, which Alt+letter gives.
 std::optional<DosKey> alt_letter(SDL_Keycode sym) {
     static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static const int first_scan[] = {16, 30, 44};
+    static const int first_scan[] = {scan_alt_q, scan_alt_a, scan_alt_z};
     for (int r = 0; r < 3; ++r) {
         const char* at = std::strchr(rows[r], static_cast<int>(sym));
         if (at != nullptr && sym != 0) return extended(first_scan[r] + static_cast<int>(at - rows[r]));
     }
-    if (sym >= SDLK_1 && sym <= SDLK_9) return extended(120 + (sym - SDLK_1));
-    if (sym == SDLK_0) return extended(129);
+    if (sym >= SDLK_1 && sym <= SDLK_9) return extended(scan_alt_1 + (sym - SDLK_1));
+    if (sym == SDLK_0) return extended(scan_alt_0);
     return std::nullopt;
 }
 
 // The grey keys and, with Num Lock off, the keypad's own copies of them.
 std::optional<DosKey> cursor_key(SDL_Keycode sym, bool num_lock) {
     switch (sym) {
-    case SDLK_UP: return extended(72);
-    case SDLK_LEFT: return extended(75);
-    case SDLK_RIGHT: return extended(77);
-    case SDLK_DOWN: return extended(80);
-    case SDLK_HOME: return extended(71);
-    case SDLK_END: return extended(79);
-    case SDLK_PAGEUP: return extended(73);
-    case SDLK_PAGEDOWN: return extended(81);
-    case SDLK_INSERT: return extended(82);
-    case SDLK_DELETE: return extended(83);
+    case SDLK_UP: return extended(scan_up);
+    case SDLK_LEFT: return extended(scan_left);
+    case SDLK_RIGHT: return extended(scan_right);
+    case SDLK_DOWN: return extended(scan_down);
+    case SDLK_HOME: return extended(scan_home);
+    case SDLK_END: return extended(scan_end);
+    case SDLK_PAGEUP: return extended(scan_pgup);
+    case SDLK_PAGEDOWN: return extended(scan_pgdn);
+    case SDLK_INSERT: return extended(scan_ins);
+    case SDLK_DELETE: return extended(scan_del);
     default: break;
     }
     if (num_lock) return std::nullopt;  // the keypad types digits, through text input
     switch (sym) {
-    case SDLK_KP_8: return extended(72);
-    case SDLK_KP_4: return extended(75);
-    case SDLK_KP_6: return extended(77);
-    case SDLK_KP_2: return extended(80);
-    case SDLK_KP_7: return extended(71);
-    case SDLK_KP_1: return extended(79);
-    case SDLK_KP_9: return extended(73);
-    case SDLK_KP_3: return extended(81);
-    case SDLK_KP_0: return extended(82);
-    case SDLK_KP_PERIOD: return extended(83);
+    case SDLK_KP_8: return extended(scan_up);
+    case SDLK_KP_4: return extended(scan_left);
+    case SDLK_KP_6: return extended(scan_right);
+    case SDLK_KP_2: return extended(scan_down);
+    case SDLK_KP_7: return extended(scan_home);
+    case SDLK_KP_1: return extended(scan_end);
+    case SDLK_KP_9: return extended(scan_pgup);
+    case SDLK_KP_3: return extended(scan_pgdn);
+    case SDLK_KP_0: return extended(scan_ins);
+    case SDLK_KP_PERIOD: return extended(scan_del);
     default: return std::nullopt;
     }
 }
@@ -63,16 +65,16 @@ std::optional<DosKey> dos_key_for(const SDL_Keysym& key) {
     const bool alt_gr = (key.mod & KMOD_RALT) != 0 || (ctrl && alt);
 
     if (auto k = cursor_key(sym, (key.mod & KMOD_NUM) != 0)) return k;
-    if (sym >= SDLK_F1 && sym <= SDLK_F10) return extended(59 + (sym - SDLK_F1));
-    if (sym == SDLK_F11) return extended(133);
-    if (sym == SDLK_F12) return extended(134);
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return extended(scan_f1 + (sym - SDLK_F1));
+    if (sym == SDLK_F11) return extended(scan_f11);
+    if (sym == SDLK_F12) return extended(scan_f12);
 
     switch (sym) {
-    case SDLK_ESCAPE: return ordinary(27);
+    case SDLK_ESCAPE: return ordinary(key_esc);
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return ordinary(13);
-    case SDLK_TAB: return shift ? extended(15) : ordinary(9);
-    case SDLK_BACKSPACE: return ordinary(8);
+    case SDLK_KP_ENTER: return ordinary(key_enter);
+    case SDLK_TAB: return shift ? extended(scan_shift_tab) : ordinary(key_tab);
+    case SDLK_BACKSPACE: return ordinary(key_backspace);
     default: break;
     }
 

@@ -80,7 +80,7 @@ void RunLog::finish(std::uint64_t now_us) {
     finished_ = true;
     std::FILE* f = std::fopen(stats_path_.c_str(), "w");
     if (f == nullptr) return;
-    const double seconds = static_cast<double>(now_us - start_us_) / 1e6;
+    const double seconds = static_cast<double>(now_us) / 1e6;
     const double span_s = static_cast<double>(last_tick_us_ - first_tick_us_) / 1e6;
     const double rate = ticks_ > 1 && span_s > 0 ? static_cast<double>(ticks_ - 1) / span_s : 0.0;
     const std::int64_t frames = last_tick_frame_ - first_tick_frame_ + 1;

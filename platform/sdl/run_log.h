@@ -39,7 +39,6 @@ public:
 private:
     std::FILE* trace_ = nullptr;
     std::string stats_path_;
-    std::uint64_t start_us_ = 0;
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;
     std::uint64_t present_late_max_us_ = 0;

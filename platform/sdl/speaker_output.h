@@ -25,7 +25,6 @@ public:
 
     bool open();
     void close();
-    bool is_open() const { return device_ != 0; }
 
     // Game thread: from clock time at_us on, sound hz (0 = silence).
     void set_tone(std::uint64_t at_us, double hz);

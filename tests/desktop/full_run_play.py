@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays a game in the real window, reading the well off the screen.
 
-    full_run_play.py WINDOW [--wipe] [--destroys N] [--seconds S] [--seed-between T0 T1]
-                     [--grab FILE]
+    full_run_play.py WINDOW [--wipe] [--destroys N] [--seconds S]
+                     [--seed-between T0 T1 HEADLESS] [--grab FILE]
 
 Destroys blocks with clicks and with arrows and Enter or Space, taking turns.
 With --wipe it lines up one row of a single colour by destroying blocks under
@@ -10,8 +10,8 @@ it (the blocks above drop into the gaps) until the row is wiped; otherwise it
 destroys N blocks (default 3). Then it moves the pointer off the well and
 waits for the Game Over box. With --seed-between, the game started between
 the wall-clock seconds T0 and T1: its blocks, one column after another from
-the right, must have the colours the random generator gives from one of
-those seeds (the game seeds it from the clock). With --grab, the window is
+the right, must have the colours the headless runner HEADLESS gives a game
+started with one of those seeds (the game seeds it from the clock). With --grab, the window is
 grabbed once (to FILE.png) when every column has a block, before the first
 destroy; the well read off that grab and the seeds found go to FILE.json. Prints what it did; exits 1
 when it could not do it within S seconds (default 100).
@@ -19,8 +19,11 @@ when it could not do it within S seconds (default 100).
 import ctypes
 import ctypes.util
 import json
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 COLOURS = {b"\xff\x55\xff": 13, b"\xff\xff\x55": 14, b"\xff\xff\xff": 15, b"\0\0\0": 0}
@@ -129,24 +132,29 @@ def plan(b, points):
     return best
 
 
-def colours_from(seed, count):
-    """The colours of the first blocks of a game seeded with seed."""
-    state = seed & 0xFFFF
-    out = []
-    for _ in range(count):
-        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
-        out.append(13 + 3 * ((state >> 16) & 0x7FFF) // 32768)
-    return out
+def column_stacks_from(headless, seed):
+    """Each column's blocks from the bottom up (colours) once a game seeded
+    with seed has filled its well untouched, as the headless runner plays it:
+    seed N is what the clock answers, so the game seeds its generator with N.
+    The well is full after 72 blocks, one every 80 ticks at the slowest."""
+    work = tempfile.mkdtemp()
+    try:
+        script = "seed %d\nwait 2\nkey Space\nwait %d\nstate well.json\n" % (seed, 72 * 80 + 200)
+        open(os.path.join(work, "well.txt"), "w").write(script)
+        subprocess.run([headless, "well.txt"], cwd=work, check=True, capture_output=True)
+        board = json.load(open(os.path.join(work, "well.json")))["board"]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return [list(reversed(column)) for column in board]
 
 
-def seed_check(runs, seeds):
-    """Which of the seeds gives the stacks seen (before any destroy): block
-    k enters column 5 - k % 6 and lands on that column's stack."""
+def seed_check(headless, runs, seeds):
+    """Which of the seeds gives the stacks seen (before any destroy): each
+    column's resting run is the bottom of that column in the full well."""
     found = []
     for seed in seeds:
-        colours = colours_from(seed, 72)
-        want = [[colours[k] for k in range(72) if 5 - k % 6 == c][:len(runs[c])] for c in range(6)]
-        if want == runs:
+        full = column_stacks_from(headless, seed)
+        if all(full[c][:len(runs[c])] == runs[c] for c in range(6)):
             found.append(seed)
     return found
 
@@ -209,6 +217,7 @@ def main(window, args):
     if "--seed-between" in args:
         i = args.index("--seed-between")
         seeds = range(int(args[i + 1]), int(args[i + 2]) + 1)
+        headless = args[i + 3]
     grab_to = args[args.index("--grab") + 1] if "--grab" in args else None
     # Nothing is destroyed before every column has a block.
     while time.time() < deadline:
@@ -221,7 +230,7 @@ def main(window, args):
         from full_run_screen import Picture, grab
         b = board(Picture(*grab(window, grab_to + ".png")))
     if seeds is not None:
-        found = seed_check(stacks(b), seeds)
+        found = seed_check(headless, stacks(b), seeds)
         print("%s the blocks' colours %s come from the seed %s (the clock's %d..%d)" % (
             "ok   " if found else "FAIL ", stacks(b), found or "none", seeds[0], seeds[-1]))
         if not found:

@@ -9,8 +9,9 @@ every screen pixel with the reference shot scaled up the same way. Options:
   --pointer X Y        the arrow pointer's tip is at X,Y: its box is left out
   --only X1 Y1 X2 Y2   compare only this rectangle (may be repeated)
   --mask X1 Y1 X2 Y2   leave this rectangle out (may be repeated)
-  --tries N            grab again, up to N times 0.2 s apart, until it matches
-                       (a change shows within a frame, a busy machine is late)
+  --timeout S          grab again, 0.2 s apart, until it matches or S seconds
+                       (default 6) have passed: a change shows within a
+                       frame, a busy machine shows it late
   --keep DIR           on a mismatch, keep the last grab there
 Rectangles are in game pixels, both corners included. Exits 1 on a mismatch.
 """
@@ -19,7 +20,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+from screen_compare import retry_until_equal
 
 W, H = 640, 480
 
@@ -130,17 +132,16 @@ def expect(window, reference, args):
         px, py = int(pointer[0]), int(pointer[1])
         masks.append((px - 1, py - 1, px + 12, py + 17))
     only = rectangles(args, "--only")
-    tries = int(option(args, "--tries", 1, ["15"])[0])
+    timeout_s = float(option(args, "--timeout", 1, ["6"])[0])
     keep = option(args, "--keep", 1, [None])[0]
     work = tempfile.mkdtemp()
     try:
         path = os.path.join(work, "grab.png")
-        for attempt in range(tries):
-            problems = compare(Picture(*grab(window, path)), reference, only, masks)
-            if not problems:
-                print("ok    %s (%s)" % (os.path.basename(reference), "attempt %d" % (attempt + 1)))
-                return 0
-            time.sleep(0.2)
+        problems, attempts = retry_until_equal(
+            lambda: compare(Picture(*grab(window, path)), reference, only, masks), timeout_s)
+        if not problems:
+            print("ok    %s (%s)" % (os.path.basename(reference), "attempt %d" % attempts))
+            return 0
         for p in problems:
             print("FAIL  %s: %s" % (os.path.basename(reference), p))
         if keep:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measures a speaker capture (raw 32-bit float mono, 48 kHz) of the sound
-check: 400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, then silence.
+check (the Game Over jingle): 400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms,
+then silence.
 Usage: sound_analysis.py CAPTURE [TIMELINE]
 TIMELINE is what the sound check printed ("tone TIME_US HZ" lines): the
 lengths are then held against the times the game really made its changes

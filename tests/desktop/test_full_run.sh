@@ -84,7 +84,7 @@ keys Return
 # The panels and the backdrop, whatever has entered the well already.
 expect game-6 --pointer 20 20 --mask 197 2 441 479
 t1=$(date +%s)
-python3 "$here/full_run_play.py" "$window" --wipe --seconds 90 --seed-between "$t0" "$t1" || failures=$((failures + 1))
+python3 "$here/full_run_play.py" "$window" --wipe --seconds 90 --seed-between "$t0" "$t1" "$headless" || failures=$((failures + 1))
 sleep 1.5   # the jingle, undisturbed by a grab of the window
 # The box and the level (the score and the gauge went with the play).
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279

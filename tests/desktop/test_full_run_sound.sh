@@ -47,7 +47,7 @@ echo "--- three blocks destroyed, then Game Over"
 # Once every column has a block the window is grabbed: the game seeds its
 # random generator from the clock, so the blocks tell the seed, and the
 # headless game with that seed must show the same screen at some frame.
-python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 --seed-between "$t0" "$t1" \
+python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 --seed-between "$t0" "$t1" "$headless" \
     --grab "$work/in-play" || failures=$((failures + 1))
 sleep 1.2   # the silent pause in place of the jingle
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279

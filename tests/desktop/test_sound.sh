@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The speaker through SDL's disk audio driver: the sound check's sequence
-# (400 Hz 200 ms, 200 Hz 200 ms, 100 Hz 300 ms, silence) captured and
-# measured for pitch, length, level, clicks and gaps.
+# The speaker through SDL's disk audio driver: the game's own Game Over
+# jingle as the sound check plays it (400 Hz 200 ms, 200 Hz 200 ms, 100 Hz
+# 300 ms, silence), captured and measured for pitch, length, level, clicks
+# and gaps.
 set -u
 game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"

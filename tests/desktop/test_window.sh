@@ -26,10 +26,8 @@ pointer_at() {  # window coordinates -> expected screen pixel
     xdotool mousemove --window "$window" "$1" "$2"
     expect_trace "pointer $3 $4"
 }
-shot_matches() {  # left top scale pointer_x pointer_y
-    sleep 0.3
-    import -window "$window" "$work/shot.png"
-    python3 "$here/screen_compare.py" "$work/shot.png" "$work/reference.png" "$@" || failures=$((failures + 1))
+shot_matches() {  # left top scale pointer_x pointer_y: grabbed until it matches, or 3 s
+    python3 "$here/screen_compare.py" "$window" "$work/reference.png" "$@" || failures=$((failures + 1))
 }
 
 echo "--- 2x: the starting size on a 1600 x 1200 desktop"

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "game/state.h"
+#include "platform/dos_key_codes.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/services.h"
@@ -28,7 +29,7 @@ constexpr Point hotspots[] = {
     {320, 9},   {320, 475}, {320, 476}, {0, 0},     {639, 479}, {190, 160}, {450, 250},
 };
 
-constexpr std::uint8_t arrows[] = {72, 75, 77, 80};
+constexpr std::uint8_t arrows[] = {scan_up, scan_left, scan_right, scan_down};
 constexpr std::uint8_t letters[] = {'I', 'i', 'O', 'o', 'S', 's', 'D', 'd', 'L', 'l'};
 constexpr std::uint16_t button_sets[] = {1, 1, 1, 1, 2, 2, 4, 3, 7};
 constexpr double rates[] = {0.02, 0.08, 0.2, 0.5, 1.0};
@@ -127,9 +128,9 @@ void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) 
     int y = 0;
     switch (action) {
     case Action::arrow: extended(sink, arrows[random_.below(4)]); break;
-    case Action::destroy_key: key(sink, random_.chance(0.5) ? 13 : 32); break;
-    case Action::tab: key(sink, 9); break;
-    case Action::esc: key(sink, 27); break;
+    case Action::destroy_key: key(sink, random_.chance(0.5) ? key_enter : key_space); break;
+    case Action::tab: key(sink, key_tab); break;
+    case Action::esc: key(sink, key_esc); break;
     case Action::letter: {
         // The letters that mean something on the screen in front of it, mostly.
         int first = 0;
@@ -142,9 +143,9 @@ void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) 
     case Action::any_key:
         // In play most chance Escapes are let go, or games would rarely
         // last until the well is full.
-        if (scene_ == Scene::play && (ordinary_sweep_ == 27 || random_.chance(0.5)) && random_.chance(0.9)) {
-            std::uint8_t code = 27;
-            while (code == 27) code = static_cast<std::uint8_t>(random_.below(256));
+        if (scene_ == Scene::play && (ordinary_sweep_ == key_esc || random_.chance(0.5)) && random_.chance(0.9)) {
+            std::uint8_t code = key_esc;
+            while (code == key_esc) code = static_cast<std::uint8_t>(random_.below(256));
             key(sink, code);
         } else if (random_.chance(0.8)) {
             key(sink, static_cast<std::uint8_t>(ordinary_sweep_));
@@ -287,9 +288,9 @@ void SoakPlayer::aim(std::int64_t frame_number, InputSink& sink) {
         releases_at_.push_back(frame_number + random_.between(1, 3));
         return;
     }
-    if (cursor_row < row) extended(sink, 80);
-    else if (cursor_row > row) extended(sink, 72);
-    else if (cursor_col < col) extended(sink, 77);
-    else if (cursor_col > col) extended(sink, 75);
-    else key(sink, random_.chance(0.5) ? 13 : 32);
+    if (cursor_row < row) extended(sink, scan_down);
+    else if (cursor_row > row) extended(sink, scan_up);
+    else if (cursor_col < col) extended(sink, scan_right);
+    else if (cursor_col > col) extended(sink, scan_left);
+    else key(sink, random_.chance(0.5) ? key_enter : key_space);
 }
