@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graphics.h"

@@ -26,9 +26,15 @@ std::string cannot_write(const std::string& path, int error) {
 }  // namespace
 
 std::string write_whole_file(const std::string& path, const std::function<std::string(std::FILE*)>& write) {
-    const std::string temporary = temporary_path_beside(path);
-    // Mode 0666 less the umask, as for any file the program creates.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Mode 0666 less the umask, as for any file the program creates. A name
+    // left over by an earlier process of the same id is passed over.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = temporary_path_beside(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return cannot_write(path, errno);
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
