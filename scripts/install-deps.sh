@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
           hershey-fonts-data xvfb xdotool imagemagick sox x11-utils python3
-          lintian appstream desktop-file-utils dpkg-dev man-db groff-base)
+          lintian appstream desktop-file-utils dpkg-dev man-db groff-base
+          clang libclang-rt-14-dev)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 
 missing=()

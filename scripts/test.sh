@@ -18,3 +18,12 @@ cmake -S . -B build-test-asan -DCMAKE_BUILD_TYPE=Debug -DVEKLIJA_SANITIZE=ON >/d
 cmake --build build-test-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-test-asan --output-on-failure -j"$jobs" -E '^(desktop|packaging)\.'
+
+# A short, fixed pass of the script fuzz target from its seed corpus (new
+# inputs go to the build folder, the committed corpus is only read).
+cmake -S . -B build-test-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVEKLIJA_FUZZ=ON -DVEKLIJA_TESTS=OFF >/dev/null
+cmake --build build-test-fuzz -j"$jobs" --target veklija_script_fuzz
+mkdir -p build-test-fuzz/corpus
+build-test-fuzz/veklija_script_fuzz -seed=1 -runs=10000 -max_len=1024 -close_fd_mask=3 \
+    -dict=tests/fuzz/script.dict build-test-fuzz/corpus tests/fuzz/corpus

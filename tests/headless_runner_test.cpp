@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
+#include <set>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dos_key_codes.h"
@@ -18,6 +21,8 @@
 #include "tests/support/runner_process.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 // --- the script language ----------------------------------------------------
 
@@ -56,16 +61,16 @@ TEST(Script, UnknownKeyNamesGiveNothing) {
 }
 
 struct BadLineCase {
-    const char* line;
+    std::string line;
     const char* message_part;
 };
-std::ostream& operator<<(std::ostream& out, const BadLineCase& c) { return out << '"' << c.line << '"'; }
+std::ostream& operator<<(std::ostream& out, const BadLineCase& c) { return out << '"' << c.line.substr(0, c.line.find('\0')) << '"'; }
 
 class ScriptBadLine : public ::testing::TestWithParam<BadLineCase> {};
 
 TEST_P(ScriptBadLine, IsReportedWithItsNumber) {
     const BadLineCase& c = GetParam();
-    const std::string script = "# a session\nkey a\n\n" + std::string(c.line) + "\nwait 1\n";
+    const std::string script = "# a session\nkey a\n\n" + c.line + "\nwait 1\n";
     const ParsedScript parsed = parse_script(script);
     ASSERT_EQ(parsed.errors.size(), 1u);
     EXPECT_EQ(parsed.errors[0].line, 4);
@@ -93,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(EachCommand, ScriptBadLine,
                              {"adapter cga", "adapter takes"},
                              {"heap lots", "heap takes"},
                              {"damage disk", "damage takes"},
+                             // The system would end a path at a NUL and write to a shorter name.
+                             {"shot a.png\0.txt"s, "NUL byte"},
+                             {"state \0"s, "NUL byte"},
                          }));
 
 TEST(Script, SetUpAfterTheFirstWaitIsReported) {
@@ -132,6 +140,49 @@ TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
     EXPECT_EQ(s.commands[12].path, "out/a.png");
     EXPECT_EQ(s.commands[13].path, "s.json");
     EXPECT_EQ(parse_script("mouse none\n").script.config.mouse_buttons, 0);
+}
+
+// Form feeds, vertical tabs and carriage returns are blank like spaces and
+// tabs: between words, around them and as whole lines (a ^L page break, the
+// CR of a CR-CR-LF file).
+TEST(Script, EveryTextFileSpaceIsBlank) {
+    using Kind = ScriptCommand::Kind;
+    using Commands = std::vector<std::pair<Kind, std::int64_t>>;
+    struct Case {
+        const char* what;
+        const char* text;
+        Commands commands;
+    };
+    const Case cases[] = {
+        {"form-feed line", "wait 20\n\f\nkey Esc\n", {{Kind::wait, 20}, {Kind::key, 27}}},
+        {"blank lines of each kind", "\v\n\r\n\r\r\n \t\f\v\r\nwait 1\n", {{Kind::wait, 1}}},
+        {"CR-CR-LF endings", "wait 20\r\r\nkey Esc\r\r\ntype ab\r\r\n",
+         {{Kind::wait, 20}, {Kind::key, 27}, {Kind::key, 'a'}, {Kind::key, 'b'}}},
+        {"words apart by form feed and vertical tab", "\fkey\fEsc\v\nmove\v3\f4\n", {{Kind::key, 27}, {Kind::move, 3}}},
+        {"type after a form feed", "\ftype\fab\f\n", {{Kind::key, 'a'}, {Kind::key, 'b'}}},
+        {"comment after a form feed", "wait 1\f# frames\n\f# a page\n", {{Kind::wait, 1}}},
+        {"no final newline, CR at the end", "wait 2\r", {{Kind::wait, 2}}},
+    };
+    for (const Case& c : cases) {
+        const ParsedScript parsed = parse_script(c.text);
+        EXPECT_TRUE(parsed.errors.empty()) << c.what << ": " << parsed.errors[0].message;
+        Commands got;
+        for (const ScriptCommand& command : parsed.script.commands) got.emplace_back(command.kind, command.a);
+        EXPECT_EQ(got, c.commands) << c.what;
+    }
+    // Blank characters are still not printable text for `type`.
+    EXPECT_EQ(parse_script("type a\fb\n").errors.size(), 1u);
+}
+
+// A script can be longer than 2^31 lines (2 GiB of newlines, too big to
+// parse in a test): line numbers are counted in 64 bits everywhere.
+TEST(Script, LineNumbersHoldMoreThanTwoToTheThirtyOneLines) {
+    static_assert(std::numeric_limits<LineNumber>::max() >= std::int64_t{1} << 62);
+    static_assert(std::is_same_v<decltype(ScriptCommand::line), LineNumber>);
+    static_assert(std::is_same_v<decltype(ScriptError::line), LineNumber>);
+    const ParsedScript parsed = parse_script("wait 1\nkey Bogus\n");
+    ASSERT_EQ(parsed.errors.size(), 1u);
+    EXPECT_EQ(parsed.errors[0].line, 2);
 }
 
 // --- sessions in this process, over a small program ---------------------------
@@ -307,10 +358,92 @@ TEST(RunnerBinary, BadScriptIsRefusedBeforeAnythingRuns) {
 }
 
 TEST(RunnerBinary, BadCommandLineIsRefused) {
-    EXPECT_EQ(run_runner("wait 1\n", "--max-seconds nope").exit_code, 2);
-    EXPECT_EQ(run_runner("wait 1\n", "--bogus").exit_code, 2);
-    const RunnerResult r = run_runner("wait 1\n", "--max-seconds 5");
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    struct Case {
+        const char* args;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"--bogus", 2},
+        {"--max-seconds nope", 2},
+        {"--max-seconds 5x", 2},
+        {"--max-seconds 0", 2},
+        {"--max-seconds -1", 2},
+        {"--max-seconds 0.0000001", 2},  // under a microsecond: it would turn the limit off
+        {"--max-seconds 1e300", 2},      // past the clock's microseconds
+        {"--max-seconds inf", 2},
+        {"--max-seconds nan", 2},
+        {"--max-seconds 5", 0},
+        {"--max-seconds 1e9", 0},
+        {"--max-seconds 0.000001", 3},  // one microsecond: the limit is on and stops the run
+    };
+    for (const Case& c : cases) {
+        const RunnerResult r = run_runner("wait 1\n", c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.args << ": " << r.err;
+        if (c.exit_code == 2) {
+            EXPECT_NE(r.err.find(c.args[2] == 'b' ? "usage" : "--max-seconds takes"), std::string::npos)
+                << c.args << ": " << r.err;
+        }
+    }
+}
+
+TEST(RunnerBinary, ScriptThatCannotBeReadIsRefused) {
+    struct Case {
+        const char* what;
+        RunnerCall call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a directory", {"", "script.txt", "rm script.txt && mkdir script.txt"}, "cannot read script.txt: Is a directory"},
+        {"a directory on stdin", {"", "- <.", ""}, "cannot read -: Is a directory"},
+        {"no such file", {"", "missing.txt", ""}, "cannot read missing.txt: No such file"},
+    };
+    for (const Case& c : cases) {
+        const RunnerResult r = run_runner("wait 1\n", c.call);
+        EXPECT_EQ(r.exit_code, 2) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+    }
+}
+
+// Blank lines of every kind, from a file and from standard input.
+TEST(RunnerBinary, PageBreaksAndCarriageReturnsAreBlank) {
+    for (const char* script_arg : {"script.txt", "- <script.txt"}) {
+        for (const char* text : {"wait 20\n\f\nkey Esc\n", "wait 20\r\r\n\v\r\r\nkey Esc\r\r\n"}) {
+            const RunnerResult r = run_runner(text, RunnerCall{"", script_arg, ""});
+            EXPECT_EQ(r.exit_code, 0) << script_arg << ": " << r.err;
+            EXPECT_EQ(r.err, "") << script_arg;
+        }
+    }
+}
+
+// A file-size limit stops a shot or state dump part-way: the run reports it
+// (exit 2) and the path holds what it held before, a whole file or nothing.
+TEST(RunnerBinary, FailedWriteLeavesNoPartOfAFile) {
+    struct Case {
+        const char* command;
+        const char* path;
+        bool existed;
+    };
+    const Case cases[] = {
+        {"shot", "fresh.png", false}, {"shot", "kept.png", true},
+        {"state", "fresh.json", false}, {"state", "kept.json", true},
+    };
+    for (const Case& c : cases) {
+        RunnerCall call;
+        // 1 block (512 or 1024 bytes, by shell) holds neither file.
+        call.before = std::string(c.existed ? "printf old >" + std::string(c.path) + " && " : "") + "ulimit -f 1";
+        const RunnerResult r = run_runner("wait 20\n" + std::string(c.command) + " " + c.path + "\nwait 5\n", call);
+        EXPECT_EQ(r.exit_code, 2) << c.path << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot write "s + c.path + ": File too large"), std::string::npos) << c.path << ": " << r.err;
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(r.dir)) files.insert(entry.path().filename());
+        std::set<std::string> expected = {"script.txt", "out.txt", "err.txt"};
+        if (c.existed) expected.insert(c.path);
+        EXPECT_EQ(files, expected) << c.path;
+        if (c.existed) {
+            EXPECT_EQ(file_text(r.dir + "/" + c.path), "old") << c.path;
+        }
+    }
 }
 
 TEST(RunnerBinary, RelativeFilesLandInTheCurrentDirectory) {
@@ -320,6 +453,10 @@ TEST(RunnerBinary, RelativeFilesLandInTheCurrentDirectory) {
     EXPECT_EQ(png.width, 640);
     EXPECT_EQ(png.palette.size(), 16u);
     EXPECT_EQ(json_value(file_text(r.dir + "/start.json"), "time_ms"), "0.000");
+    // Each written whole beside its name and renamed into place: nothing else is left.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir)) files.insert(entry.path().filename());
+    EXPECT_EQ(files, (std::set<std::string>{"script.txt", "out.txt", "err.txt", "start.png", "start.json"}));
 }
 
 }  // namespace

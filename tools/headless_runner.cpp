@@ -8,11 +8,13 @@
 // shot/state file that could not be written, 3 when the virtual time limit
 // (default 3600 s) stops the run.
 
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "platform/graphics.h"
@@ -29,17 +31,29 @@ int usage() {
     return session_bad_script;
 }
 
-bool read_all(const std::string& path, std::string& text) {
-    std::ostringstream buffer;
-    if (path == "-") {
-        buffer << std::cin.rdbuf();
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        buffer << in.rdbuf();
-    }
-    text = buffer.str();
-    return true;
+// The whole script, or what stopped the read: a directory opens like a
+// file and only its read fails, so a failed read is told from an empty script.
+std::string read_all(const std::string& path, std::string& text) {
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::strerror(errno);
+    char chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    const int error = errno;
+    const bool failed = std::ferror(in) != 0;
+    if (in != stdin) std::fclose(in);
+    return failed ? std::strerror(error) : std::string{};
+}
+
+// The virtual time limit in microseconds: at least one (0 would mean no
+// limit) and small enough that the clock's 64-bit microseconds hold it.
+constexpr double max_seconds_allowed = 1e9;
+std::optional<std::uint64_t> time_limit_us(const char* text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds)) return std::nullopt;
+    if (seconds < 1e-6 || seconds > max_seconds_allowed) return std::nullopt;
+    return static_cast<std::uint64_t>(std::llround(seconds * 1e6));
 }
 
 // Registration is handed a copy of each table named, with a byte spoilt.
@@ -67,14 +81,21 @@ void damage(const std::vector<DamagedTable>& tables_to_damage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double max_seconds = 3600;
+    // A file-size limit then fails the write, which is reported, instead of
+    // killing the runner in the middle of a file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::uint64_t limit_us = 3600000000u;
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max-seconds" && i + 1 < argc) {
-            char* end = nullptr;
-            max_seconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !(max_seconds > 0)) return usage();
+            const auto limit = time_limit_us(argv[++i]);
+            if (!limit) {
+                std::fprintf(stderr, "veklija-headless: --max-seconds takes a number of seconds from 0.000001 to %.0f, not '%s'\n",
+                             max_seconds_allowed, argv[i]);
+                return session_bad_script;
+            }
+            limit_us = *limit;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -87,13 +108,14 @@ int main(int argc, char** argv) {
     if (path.empty()) return usage();
 
     std::string text;
-    if (!read_all(path, text)) {
-        std::fprintf(stderr, "veklija-headless: cannot read %s\n", path.c_str());
+    const std::string problem = read_all(path, text);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "veklija-headless: cannot read %s: %s\n", path.c_str(), problem.c_str());
         return session_bad_script;
     }
     const ParsedScript parsed = parse_script(text);
     for (const ScriptError& e : parsed.errors) {
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
+        std::fprintf(stderr, "%s:%" PRId64 ": %s\n", path.c_str(), e.line, e.message.c_str());
     }
     if (!parsed.errors.empty()) return session_bad_script;
     damage(parsed.script.damage);
@@ -101,5 +123,5 @@ int main(int argc, char** argv) {
     SessionHooks hooks;
     hooks.program = veklija_main;
     hooks.state_members = game_state_members;
-    return run_session(parsed.script, static_cast<std::uint64_t>(max_seconds * 1e6), hooks);
+    return run_session(parsed.script, limit_us, hooks);
 }

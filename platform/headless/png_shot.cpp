@@ -2,22 +2,14 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+
+#include "platform/headless/whole_file.h"
 
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
 
-std::string write_screen_png(const std::string& path, const VideoMemory& video) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return "cannot write " + path + ": " + std::strerror(errno);
-
+std::string write_png(std::FILE* file, const std::string& path, const VideoMemory& video) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
@@ -28,7 +20,7 @@ std::string write_screen_png(const std::string& path, const VideoMemory& video) 
         png_destroy_write_struct(&png, &info);
         return "libpng failed writing " + path;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
@@ -45,6 +37,11 @@ std::string write_screen_png(const std::string& path, const VideoMemory& video) 
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) return "cannot write " + path + ": " + std::strerror(errno);
     return {};
+}
+
+}  // namespace
+
+std::string write_screen_png(const std::string& path, const VideoMemory& video) {
+    return write_whole_file(path, [&](std::FILE* file) { return write_png(file, path, video); });
 }

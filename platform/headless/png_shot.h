@@ -8,5 +8,6 @@
 
 #include "platform/emulated_pc.h"
 
-// Returns an empty string on success, else what went wrong.
+// Written whole or not at all (platform/headless/whole_file.h). Returns an
+// empty string on success, else what went wrong.
 std::string write_screen_png(const std::string& path, const VideoMemory& video);

@@ -24,13 +24,18 @@ std::optional<T> number(const std::string& s, T low, T high) {
     return value;
 }
 
+// What separates words and what a blank line holds: the space characters of
+// a text file, so a ^L page break or the CR of a CR-CR-LF ending is blank too.
+constexpr const char* blanks = " \t\f\v\r";
+
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) {
-        if (w[0] == '#') break;  // a comment runs to the end of the line
-        out.push_back(w);
+    std::size_t end = 0;
+    for (;;) {
+        const std::size_t start = line.find_first_not_of(blanks, end);
+        if (start == std::string::npos || line[start] == '#') break;  // a comment runs to the end of the line
+        end = line.find_first_of(blanks, start);
+        out.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
     return out;
 }
@@ -47,19 +52,19 @@ class Parser {
 public:
     ParsedScript result;
 
-    void line(int number_, std::string text) {
+    void line(LineNumber number_, const std::string& text) {
         line_ = number_;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        const std::size_t start = text.find_first_not_of(" \t");
-        if (start == std::string::npos || text[start] == '#') return;
-        const std::size_t name_end = text.find_first_of(" \t", start);
-        const std::string name = text.substr(start, name_end == std::string::npos ? std::string::npos : name_end - start);
-        if (name == "type") return type(name_end == std::string::npos ? "" : text.substr(name_end + 1));
-        command(words(text));
+        const std::vector<std::string> w = words(text);
+        if (w.empty()) return;
+        if (w[0] == "type") {
+            const std::size_t name_end = text.find_first_of(blanks, text.find_first_not_of(blanks));
+            return type(name_end == std::string::npos ? "" : text.substr(name_end + 1));
+        }
+        command(w);
     }
 
 private:
-    int line_ = 0;
+    LineNumber line_ = 0;
     bool waited_ = false;
     std::uint16_t buttons_ = 0;
 
@@ -73,7 +78,8 @@ private:
     }
 
     void type(std::string text) {
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+        const std::size_t last = text.find_last_not_of(blanks);
+        text.erase(last == std::string::npos ? 0 : last + 1);
         if (text.empty()) return error("type needs some text");
         for (char c : text) {
             const auto code = static_cast<unsigned char>(c);
@@ -131,6 +137,8 @@ private:
             add({Kind::buttons, 0, buttons_, 0, {}});
         } else if (name == "shot" || name == "state") {
             if (!args(w, 1, 1, name == "shot" ? "shot FILE.png" : "state FILE.json")) return;
+            // The system would end the name at the NUL and write somewhere else.
+            if (w[1].find('\0') != std::string::npos) return error(name + " path holds a NUL byte");
             add({name == "shot" ? Kind::shot : Kind::state, 0, 0, 0, w[1]});
         } else if (name == "seed") {
             if (!args(w, 1, 1, "seed N") || !setup(name)) return;
@@ -186,7 +194,7 @@ ParsedScript parse_script(const std::string& text) {
     Parser parser;
     std::istringstream in(text);
     std::string line;
-    int number = 0;
+    LineNumber number = 0;
     while (std::getline(in, line)) parser.line(++number, line);
     return std::move(parser.result);
 }

@@ -10,13 +10,16 @@
 
 #include "platform/headless/headless_machine.h"
 
+// Counted in 64 bits: a script may be longer than 2^31 lines.
+using LineNumber = std::int64_t;
+
 // A table registration is handed a damaged copy of.
 enum class DamagedTable { driver, small_font, triplex_font };
 
 struct ScriptCommand {
     enum class Kind { wait, key, extended, move, buttons, click, shot, state };
     Kind kind = Kind::wait;
-    int line = 0;
+    LineNumber line = 0;
     std::int64_t a = 0;  // frames, code, x or button mask
     std::int64_t b = 0;  // y
     std::string path;    // shot and state files
@@ -29,7 +32,7 @@ struct Script {
 };
 
 struct ScriptError {
-    int line = 0;
+    LineNumber line = 0;
     std::string message;
 };
 

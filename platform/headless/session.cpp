@@ -1,11 +1,11 @@
 #include "platform/headless/session.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/emulated_pc.h"
 #include "platform/headless/png_shot.h"
 #include "platform/headless/state_dump.h"
+#include "platform/headless/whole_file.h"
 
 namespace {
 
@@ -18,10 +18,11 @@ struct OutputFailed {
 void write_state(const std::string& path, HeadlessMachine& machine, const SessionHooks& hooks) {
     const std::string members = hooks.state_members ? hooks.state_members() : std::string{};
     const std::string json = json_object({platform_state_members(machine.now_us()), members});
-    std::ofstream out(path, std::ios::binary);
-    out << json;
-    out.close();
-    if (!out) throw OutputFailed{"cannot write " + path};
+    const std::string problem = write_whole_file(path, [&json](std::FILE* file) {
+        std::fwrite(json.data(), 1, json.size(), file);
+        return std::string{};  // a short write leaves the stream's error set
+    });
+    if (!problem.empty()) throw OutputFailed{problem};
 }
 
 void schedule(const Script& script, HeadlessMachine& machine, const SessionHooks& hooks) {

@@ -26,6 +26,12 @@ RunnerResult::~RunnerResult() {
 }
 
 RunnerResult run_runner(const std::string& script, const std::string& extra_args) {
+    RunnerCall call;
+    call.args = extra_args;
+    return run_runner(script, call);
+}
+
+RunnerResult run_runner(const std::string& script, const RunnerCall& call) {
     RunnerResult r;
     std::string pattern = (std::filesystem::temp_directory_path() / "veklija-runner-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return r;
@@ -33,8 +39,9 @@ RunnerResult run_runner(const std::string& script, const std::string& extra_args
     {
         std::ofstream(r.dir + "/script.txt") << script;
     }
-    const std::string command = "cd '" + r.dir + "' && '" VEKLIJA_HEADLESS_BINARY "' " + extra_args +
-                                " script.txt >out.txt 2>err.txt";
+    const std::string command = "cd '" + r.dir + "' && " + (call.before.empty() ? "" : call.before + " && ") +
+                                "'" VEKLIJA_HEADLESS_BINARY "' " + call.args + " " + call.script_arg +
+                                " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = file_text(r.dir + "/out.txt");
