@@ -25,7 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!
 read -r -t 10 number <"$work/displayfd"
 export DISPLAY=":$number"
@@ -40,10 +40,16 @@ for i in $(seq 1 "$closes"); do
     "$game" >/dev/null 2>"$work/stderr.$i" &
     pid=$!
     window=""
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 400); do
         window="$(xdotool search --onlyvisible --name '^Veklija$' 2>/dev/null | head -1)" && [ -n "$window" ] && break
         sleep 0.05
     done
+    if [ -z "$window" ]; then
+        kill -KILL "$pid" 2>/dev/null || true
+        rc=0; wait "$pid" || rc=$?
+        echo "close $i: no window appeared; exit code $rc: $(grep -v '^ALSA' "$work/stderr.$i" | tr '\n' ' ')"
+        codes[nowindow]=$(( ${codes[nowindow]:-0} + 1 )); continue
+    fi
     python3 tests/desktop/close_window.py "$window"
     rc=0; wait "$pid" || rc=$?
     codes[$rc]=$(( ${codes[$rc]:-0} + 1 ))
