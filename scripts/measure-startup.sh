@@ -26,6 +26,8 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # A 640 x 480 window centred on 1024 x 768.
 for _ in $(seq 1 "$runs"); do python3 scripts/first_frame.py 192 144 "$game" "$@"; done >"$work/figures"
-awk '/^first_frame_ms/ { t[n++] = $2 } /^peak_rss_mb/ { r += $2; m++ } /^opengl/ { $1 = ""; gl = $0 }
-     END { asort(t); printf "first title frame: median %.1f ms (%.1f .. %.1f) over %d runs\n", t[int((n + 1) / 2)], t[1], t[n], n
-           printf "peak resident size: %.1f MB\nOpenGL libraries mapped:%s\n", r / m, gl }' "$work/figures"
+times="$(awk '/^first_frame_ms/ { print $2 }' "$work/figures" | sort -n)"
+n=$(wc -l <<<"$times")
+echo "first title frame: median $(sed -n "$(((n + 1) / 2))p" <<<"$times") ms ($(head -1 <<<"$times") .. $(tail -1 <<<"$times")) over $n runs"
+awk '/^peak_rss_mb/ { r += $2; m++ } /^opengl/ { $1 = ""; gl = $0 }
+     END { printf "peak resident size: %.1f MB (mean)\nOpenGL libraries mapped:%s\n", r / m, gl }' "$work/figures"

@@ -36,8 +36,8 @@ for row in "${cases[@]}"; do
     # shellcheck disable=SC2086 # the environment is words on purpose
     for run in 1 2 3; do
         start_game $environment
-        # A tone sounding, so that the sound server holds something to play.
-        xdotool key x; sleep 1
+        # On the title screen, silent: the server still holds a second or so
+        # of the stream, which closing the device would wait out.
         timing="$(python3 "$here/quit_timing.py" "$window" "$game_pid")"
         wait "$game_pid"; rc=$?
         game_pid=""
