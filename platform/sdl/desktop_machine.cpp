@@ -20,9 +20,11 @@
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/dos_keys.h"
+#include "platform/sdl/hangup.h"
 #include "platform/sdl/run_log.h"
 #include "platform/sdl/speaker_output.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -37,15 +39,22 @@ public:
         // The events subsystem also turns SIGINT and SIGTERM into a quit
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
+        quit_on_hangup();
         speaker_.open();
     }
+    // The end of a run: the window goes and the speaker falls silent, then
+    // the process ends and the system takes down what is left. SDL_Quit is
+    // not called: closing the audio device waits for the sound server to
+    // play out its buffer (over a second with PulseAudio), and letting go of
+    // the X connections hands any error still on its way (a wake-up SDL sent
+    // to the window just destroyed) to whichever handler SDL leaves in place,
+    // where Xlib's own would end the process with 1.
     ~DesktopMachine() override {
-        speaker_.close();
+        window_.close();
+        speaker_.leave_to_process_exit();
         const SpeakerOutput::Latency latency = speaker_.latency();
         log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
         log_.finish(desktop_clock_us());
-        window_.close();
-        SDL_Quit();
     }
 
     Adapter detect_adapter() override;
@@ -104,6 +113,7 @@ Adapter no_display() {
 
 Adapter DesktopMachine::detect_adapter() {
     if (!video_) {
+        tolerate_x_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_display();
         // Only a real display counts: no quiet fallback to drawing nowhere,
         // unless the user asked for exactly that.
@@ -231,6 +241,9 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
         log_.input_delay(SDL_GetTicks() - e.common.timestamp);
     switch (e.type) {
     case SDL_QUIT: quitting_ = true; break;
+    case SDL_SYSWMEVENT:
+        if (window_.is_open() && is_destroyed_window_event(e, SDL_GetWindowFromID(window_.id()))) quitting_ = true;
+        break;
     case SDL_WINDOWEVENT: handle_window_event(e.window, sink); break;
     case SDL_KEYDOWN: {
         swallow_text_ = false;

@@ -7,6 +7,8 @@
 
 #include "platform/app_icon.h"
 #include "platform/emulated_pc.h"
+#include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -42,27 +44,6 @@ int starting_scale() {
     return 1;
 }
 
-// Whether OpenGL here is drawn by the CPU (llvmpipe and friends, as under
-// Xvfb or in a virtual machine). Then SDL's own software renderer, straight
-// into the window, costs a fraction of what GL emulated on the CPU does.
-bool opengl_is_software() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (probe == nullptr) return false;
-    bool software = false;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned int);
-        constexpr unsigned int gl_renderer = 0x1F01;
-        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const char* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
-        if (name != nullptr)
-            software = std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
-                       std::strstr(name, "Software Rasterizer") != nullptr || std::strstr(name, "swrast") != nullptr;
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return software;
-}
-
 // The same corner of the well that the desktop entry shows.
 void set_icon(SDL_Window* window) {
     constexpr int size = 64;
@@ -78,10 +59,7 @@ void set_icon(SDL_Window* window) {
 
 bool DesktopWindow::open() {
     if (window_ != nullptr) return true;
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && opengl_is_software()) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    choose_renderer();
     const int scale = starting_scale();
     window_ = SDL_CreateWindow("Veklija", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -90,10 +68,14 @@ bool DesktopWindow::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    SDL_SetWindowMaximumSize(window_, largest_window_side, largest_window_side);
     set_icon(window_);
     // No vsync: the game keeps its own 60 Hz, whatever the monitor does.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        use_software_renderer();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_ == nullptr) {
         std::fprintf(stderr, "veklija: cannot draw into the window: %s\n", SDL_GetError());
         close();
@@ -110,6 +92,8 @@ bool DesktopWindow::open() {
     picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, pixel(0x000000));
     recreate_texture();
     SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    // After the renderer: making an OpenGL one may have made the window anew.
+    watch_for_destroyed_window(window_);
     redraw();
     return true;
 }
@@ -184,8 +168,27 @@ DesktopWindow::Layout DesktopWindow::layout() const {
     return l;
 }
 
+bool DesktopWindow::within_largest_size() {
+    int w = 0, h = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+#else
+    SDL_GetWindowSize(window_, &w, &h);
+#endif
+    if (w <= largest_window_side && h <= largest_window_side) return true;
+    // The hint was not heeded (no window manager, or one that ignores it):
+    // ask for the window back within bounds and draw when it comes.
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    const double per_point_x = points_w > 0 ? static_cast<double>(w) / points_w : 1.0;
+    const double per_point_y = points_h > 0 ? static_cast<double>(h) / points_h : 1.0;
+    SDL_SetWindowSize(window_, std::min(points_w, static_cast<int>(largest_window_side / per_point_x)),
+                      std::min(points_h, static_cast<int>(largest_window_side / per_point_y)));
+    return false;
+}
+
 void DesktopWindow::redraw() {
-    if (renderer_ == nullptr) return;
+    if (renderer_ == nullptr || !within_largest_size()) return;
     const Layout l = layout();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -46,6 +46,11 @@ private:
         double pixels_per_point_x = 1;
         double pixels_per_point_y = 1;
     };
+    // The largest window side in pixels. SDL's software renderer gives a
+    // window a framebuffer of width x height x 4 bytes and overflows past
+    // 4 GiB; 8192 is room for an 8K display either way up, at 256 MB.
+    static constexpr int largest_window_side = 8192;
+    bool within_largest_size();  // false: too large to draw, asked back
     Layout layout() const;
     void draw_pointer(int x, int y);
     std::uint32_t pixel(std::uint32_t rgb) const;  // 0xRRGGBB in the texture's format

@@ -36,6 +36,12 @@ void SpeakerOutput::close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SpeakerOutput::leave_to_process_exit() {
+    if (device_ == 0) return;
+    SDL_PauseAudioDevice(device_, 1);  // returns once no callback runs
+    device_ = 0;
+}
+
 void SpeakerOutput::set_tone(std::uint64_t at_us, double hz) {
     if (device_ == 0) return;
     std::lock_guard<std::mutex> lock(mutex_);

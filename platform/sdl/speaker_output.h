@@ -25,6 +25,10 @@ public:
 
     bool open();
     void close();
+    // At the end of the process: our callback is never called again, and the
+    // device is left to the process's end rather than closed, which would
+    // wait for the sound server to play out what it holds.
+    void leave_to_process_exit();
 
     // Game thread: from clock time at_us on, sound hz (0 = silence).
     void set_tone(std::uint64_t at_us, double hz);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Leaving: SIGTERM or SIGINT ends the program at once, with exit code 0, from
-# whatever it waits in; without a display it says it needs VGA and exits 1.
+# Leaving: SIGTERM, SIGINT or SIGHUP (the terminal closed) ends the program at
+# once, with exit code 0, from whatever it waits in; without a display it says it needs VGA and exits 1.
 set -u
 game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -50,23 +50,33 @@ ends_by() {  # SIGNAL WHERE: the program must end within half a second with 0
 }
 
 echo "--- signals"
-start_game
-[ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}')" = "640x480" ] ||
-    { echo "FAIL: on a 1024 x 768 desktop the window should open at 1x"; failures=$((failures + 1)); }
-ends_by TERM "on the title screen"
-start_game
-ends_by INT "on the title screen"
-start_game
-xdotool key x; sleep 0.3; xdotool key Tab; sleep 0.3
-ends_by INT "in the pause"
-start_game
-xdotool key x; sleep 0.3; xdotool key Tab; sleep 0.3
-xdotool mousemove --window "$window" 600 450 mousedown 1; sleep 0.3
-ends_by TERM "in the pause with a button held"
-xdotool mouseup 1
-start_game
-xdotool key x; sleep 1
-ends_by TERM "in play"
+# signal | where it comes | what the player did first
+cases=(
+    "TERM|on the title screen|"
+    "INT|on the title screen|"
+    "HUP|on the title screen|"
+    "INT|in the pause|pause"
+    "HUP|in the pause|pause"
+    "TERM|in the pause with a button held|pause hold"
+    "HUP|in the pause with a button held|pause hold"
+    "TERM|in play|play"
+    "HUP|in play|play"
+)
+first=1
+for row in "${cases[@]}"; do
+    IFS='|' read -r signal where setup <<<"$row"
+    start_game
+    if [ "$first" -eq 1 ]; then
+        [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}')" = "640x480" ] ||
+            { echo "FAIL: on a 1024 x 768 desktop the window should open at 1x"; failures=$((failures + 1)); }
+        first=0
+    fi
+    case " $setup " in *" pause "*) xdotool key x; sleep 0.3; xdotool key Tab; sleep 0.3 ;; esac
+    case " $setup " in *" hold "*) xdotool mousemove --window "$window" 600 450 mousedown 1; sleep 0.3 ;; esac
+    case " $setup " in *" play "*) xdotool key x; sleep 1 ;; esac
+    ends_by "$signal" "$where"
+    case " $setup " in *" hold "*) xdotool mouseup 1 ;; esac
+done
 
 [ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
 [ "$failures" -eq 0 ]

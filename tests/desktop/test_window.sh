@@ -2,7 +2,8 @@
 # The real window under Xvfb: it opens at 2x, shows the title screen exactly
 # as the headless runner draws it, scales by whole multiples with black
 # borders, maps the pointer through that at every size, keeps Alt+Enter to
-# itself, and closing it ends the program with exit code 0.
+# itself, stays within its largest size, and closing it ends the program with
+# exit code 0.
 set -u
 game="$1"
 headless="$2"
@@ -66,6 +67,23 @@ if grep -q '^key 13$' <(tail -n +"$((trace_mark + 1))" "$work/trace"); then
     echo "FAIL: Alt+Enter reached the game"; failures=$((failures + 1))
 fi
 kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: the program ended"; exit 1; }
+
+echo "--- larger than the largest window: asked back within 8192 a side, still drawing"
+# asked for | what the window comes back as
+cases=(
+    "34464 34464|8192x8192"   # width x height x 4 past 4 GiB: the software framebuffer overflowed
+    "65535 600|8192x600"
+    "1000 40000|1000x8192"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r asked expected <<<"$row"
+    xdotool windowsize "$window" $asked; sleep 1
+    kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: a window sized $asked ended the program"; exit 1; }
+    [ "$(geometry)" = "$expected" ] || { echo "FAIL: sized $asked, the window is $(geometry), not $expected"; failures=$((failures + 1)); }
+done
+xdotool windowsize --sync "$window" 1000 700; sleep 0.3
+pointer_at 500 400 320 290
+shot_matches 180 110 1 320 290
 
 echo "--- closing the window"
 finish_game

@@ -1,0 +1,22 @@
+#include "platform/sdl/hangup.h"
+
+#include <csignal>
+
+#if __has_include(<unistd.h>)
+namespace {
+// Handed on as a terminate request, which SDL's own handler turns into the
+// quit event; raise() is safe in a signal handler.
+void terminate_instead(int) { std::raise(SIGTERM); }
+}  // namespace
+
+void quit_on_hangup() {
+    struct sigaction action {};
+    if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;
+    action.sa_handler = terminate_instead;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGHUP, &action, nullptr);
+}
+#else
+void quit_on_hangup() {}
+#endif

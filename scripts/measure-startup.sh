@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Start-up of the real game under Xvfb (no GPU, no window manager): time from
+# launch to the first title frame on the screen, peak resident size, and the
+# OpenGL libraries in the process, over a few runs (scripts/first_frame.py).
+# Not a test: it prints figures.
+#
+#   scripts/measure-startup.sh [path/to/veklija] [runs, default 5] [ENV=VALUE...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game="${1:-build/veklija}"
+runs="${2:-5}"
+shift 2 || shift $#
+[ -x "$game" ] || { echo "no game binary at $game (build first)"; exit 1; }
+command -v Xvfb >/dev/null || { echo "Xvfb is needed"; exit 1; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>/dev/null &
+xvfb_pid=$!
+read -r -t 10 number <"$work/displayfd"
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# A 640 x 480 window centred on 1024 x 768.
+for _ in $(seq 1 "$runs"); do python3 scripts/first_frame.py 192 144 "$game" "$@"; done >"$work/figures"
+times="$(awk '/^first_frame_ms/ { print $2 }' "$work/figures" | sort -n)"
+n=$(wc -l <<<"$times")
+echo "first title frame: median $(sed -n "$(((n + 1) / 2))p" <<<"$times") ms ($(head -1 <<<"$times") .. $(tail -1 <<<"$times")) over $n runs"
+awk '/^peak_rss_mb/ { r += $2; m++ } /^opengl/ { $1 = ""; gl = $0 }
+     END { printf "peak resident size: %.1f MB (mean)\nOpenGL libraries mapped:%s\n", r / m, gl }' "$work/figures"
