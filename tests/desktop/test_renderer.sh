@@ -28,7 +28,7 @@ cases=(
 for row in "${cases[@]}"; do
     IFS='|' read -r environment renderer loaded <<<"$row"
     # shellcheck disable=SC2086 # the environment is words on purpose
-    start_game VEKLIJA_STATS="$work/stats" $environment
+    start_game $environment -- --stats "$work/stats"
     libraries="$(gl_libraries)"
     finish_game
     said="$(awk '/^renderer/{print $2}' "$work/stats")"
