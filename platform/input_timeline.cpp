@@ -9,18 +9,18 @@ void InputTimeline::add(TimedInput e) {
     events_.push_back(std::move(e));
 }
 
-bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink,
-                            const std::function<void(const TimedInput&)>& delivered) {
+bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered) {
     while (next_ < events_.size() && events_[next_].time_us <= now_us) {
         TimedInput& e = events_[next_];
         if (e.kind == TimedInput::Kind::close) {
-            if (delivered) delivered(e);
+            if (delivered) delivered(e, true);
             return true;
         }
         ++next_;
+        bool kept = true;
         switch (e.kind) {
-        case TimedInput::Kind::key: sink.keys.push_key(static_cast<std::uint8_t>(e.a)); break;
-        case TimedInput::Kind::extended: sink.keys.push_extended(static_cast<std::uint8_t>(e.a)); break;
+        case TimedInput::Kind::key: kept = sink.keys.push_key(static_cast<std::uint8_t>(e.a)); break;
+        case TimedInput::Kind::extended: kept = sink.keys.push_extended(static_cast<std::uint8_t>(e.a)); break;
         case TimedInput::Kind::move: sink.mouse.host_moved(e.a, e.b); break;
         case TimedInput::Kind::buttons: sink.mouse.host_buttons(static_cast<std::uint16_t>(e.a)); break;
         case TimedInput::Kind::action:
@@ -28,7 +28,7 @@ bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink,
             break;
         case TimedInput::Kind::close: break;
         }
-        if (delivered) delivered(e);
+        if (delivered) delivered(e, kept);
     }
     return false;
 }

@@ -17,6 +17,7 @@ struct TimedInput {
     int a = 0;  // code, scan code, x or button mask
     int b = 0;  // y
     std::function<void()> action;
+    std::uint64_t arrived_wall_us = 0;  // host input: when it arrived, on the machine's wall clock
 };
 
 class InputTimeline {
@@ -26,9 +27,10 @@ public:
     void add(TimedInput e);
     // Hands every event due at now_us to the sink (running actions); answers
     // whether a close was reached (it and what follows stay undelivered).
-    // `delivered` sees each event as it is handed over.
-    bool deliver(std::uint64_t now_us, InputSink& sink,
-                 const std::function<void(const TimedInput&)>& delivered = {});
+    // `delivered` sees each event as it is handed over, and whether the
+    // keyboard buffer kept a key (false when it was full).
+    using Delivered = std::function<void(const TimedInput&, bool kept)>;
+    bool deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered = {});
     bool empty() const { return next_ >= events_.size(); }
     // Events not yet delivered, a close not counted.
     std::size_t undelivered() const;

@@ -2,7 +2,10 @@
 // script and exits with the program's exit code. See platform/headless/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] SCRIPT      (SCRIPT "-" reads stdin)
+//   veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT   (SCRIPT "-" reads stdin)
+//
+// --dev-log writes the virtual time of every speaker change and a hash of
+// every presented frame (platform/dev_log.h), as the desktop's --dev-log does.
 //
 // Exit codes besides the program's: 2 for a bad script or command line or a
 // shot/state file that could not be written, 3 when the virtual time limit
@@ -15,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dev_log.h"
 #include "platform/graphics.h"
 #include "platform/headless/session.h"
 #include "platform/stroke_font.h"
@@ -25,7 +29,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] SCRIPT\n", stderr);
+    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT\n", stderr);
     return session_bad_script;
 }
 
@@ -69,12 +73,15 @@ void damage(const std::vector<DamagedTable>& tables_to_damage) {
 int main(int argc, char** argv) {
     double max_seconds = 3600;
     std::string path;
+    std::string dev_log_path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max-seconds" && i + 1 < argc) {
             char* end = nullptr;
             max_seconds = std::strtod(argv[++i], &end);
             if (end == argv[i] || *end != '\0' || !(max_seconds > 0)) return usage();
+        } else if (arg == "--dev-log" && i + 1 < argc) {
+            dev_log_path = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -97,6 +104,17 @@ int main(int argc, char** argv) {
     }
     if (!parsed.errors.empty()) return session_bad_script;
     damage(parsed.script.damage);
+    DevLog log;
+    if (!dev_log_path.empty()) {
+        if (!log.open(dev_log_path)) {
+            std::fprintf(stderr, "veklija-headless: cannot create %s\n", dev_log_path.c_str());
+            return session_output_failed;
+        }
+        set_dev_log(&log);
+    }
+    struct Unset {
+        ~Unset() { set_dev_log(nullptr); }
+    } unset;
 
     SessionHooks hooks;
     hooks.program = veklija_main;
