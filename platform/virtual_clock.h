@@ -95,6 +95,19 @@ private:
     std::uint64_t dropped_us_ = 0;
 };
 
+// When a window's game stands still: minimised or hidden, or without the
+// focus it once had (a window that never had focus runs), unless the player
+// asked it to keep running; never once it is being closed.
+struct WindowPresence {
+    bool minimized = false;
+    bool hidden = false;
+    bool had_focus = false;
+    bool focused = false;
+    bool closing = false;
+    bool keep_running = false;
+    bool freezes() const { return !closing && !keep_running && (minimized || hidden || (had_focus && !focused)); }
+};
+
 // Host input stamped on arrival: the wall time maps onto the virtual
 // timeline, and the stamp always lies after every platform call the program
 // has already made, so input never arrives in the past of the game.

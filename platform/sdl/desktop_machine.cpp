@@ -133,11 +133,7 @@ private:
     std::uint32_t start_seconds_ = 0;
     std::uint64_t last_event_poll_us_ = 0;
     double tone_hz_ = 0;  // what the speaker sounds, kept for a thaw
-    // Freezing: a minimised or hidden window, or one that lost the focus it had.
-    bool minimized_ = false;
-    bool hidden_ = false;
-    bool had_focus_ = false;
-    bool focused_ = false;
+    WindowPresence presence_;
 
     // Input: the player's, stamped on arrival; in a replay, the recording's
     // (the player's own input then only closes the window).
@@ -354,7 +350,9 @@ void DesktopMachine::delivered(const TimedInput& e, bool kept, InputSink& sink) 
 }
 
 void DesktopMachine::update_freeze() {
-    const bool freeze = !close_queued_ && !options_.keep_running && (minimized_ || hidden_ || (had_focus_ && !focused_));
+    presence_.closing = close_queued_;
+    presence_.keep_running = options_.keep_running;
+    const bool freeze = presence_.freezes();
     if (freeze == pacer_.frozen()) return;
     const std::uint64_t wall = desktop_clock_us();
     if (freeze) {
@@ -448,25 +446,25 @@ void DesktopMachine::handle_window_event(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
     case SDL_WINDOWEVENT_SHOWN:
-        hidden_ = false;
+        presence_.hidden = false;
         redraw_ = true;
         break;
-    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
-    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+    case SDL_WINDOWEVENT_HIDDEN: presence_.hidden = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: presence_.minimized = true; break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        minimized_ = false;
+        presence_.minimized = false;
         redraw_ = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        had_focus_ = true;
-        focused_ = true;
+        presence_.had_focus = true;
+        presence_.focused = true;
         break;
     case SDL_WINDOWEVENT_LEAVE: window_.host_cursor_over_picture(false); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // What is held when the window loses the keyboard is let go: the
         // game never sees a button stuck down.
-        focused_ = false;
+        presence_.focused = false;
         buttons_changed(0);
         swallow_text_ = false;
         break;
