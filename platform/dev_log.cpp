@@ -41,15 +41,24 @@ void DevLog::close() {
     file_ = nullptr;
 }
 
+void DevLog::flush_now_and_then(std::uint64_t time_us) {
+    // At least once a second of play, so that a run killed keeps its log.
+    if (time_us < flushed_at_us_ + 1000000) return;
+    flushed_at_us_ = time_us;
+    std::fflush(file_);
+}
+
 void DevLog::tone(std::uint64_t time_us, double hz) {
     if (file_ == nullptr) return;
     std::fprintf(file_, "tone %llu %.3f\n", static_cast<unsigned long long>(time_us), hz);
+    flush_now_and_then(time_us);
 }
 
 void DevLog::frame(std::uint64_t time_us, const FrameView& frame) {
     if (file_ == nullptr) return;
     std::fprintf(file_, "frame %llu %016llx\n", static_cast<unsigned long long>(time_us),
                  static_cast<unsigned long long>(frame_hash(frame)));
+    flush_now_and_then(time_us);
 }
 
 DevLog* dev_log() { return current_log; }

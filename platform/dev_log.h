@@ -30,7 +30,9 @@ public:
     void frame(std::uint64_t time_us, const FrameView& frame);
 
 private:
+    void flush_now_and_then(std::uint64_t time_us);
     std::FILE* file_ = nullptr;
+    std::uint64_t flushed_at_us_ = 0;
 };
 
 // The log the emulated PC writes to, or nullptr. The front end that owns it
