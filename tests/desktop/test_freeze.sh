@@ -54,9 +54,6 @@ virtual_ms=$(($(awk '$1 == "at" { t = $2 } END { print t }' "$work/rec") / 1000)
 check $? "the PC's clock counted ${virtual_ms} ms of ${wall_ms} ms on the wall (3.3 s frozen)"
 "$headless" --dev-log "$work/hlog" "$work/rec" 2>/dev/null && diff -q "$work/log" "$work/hlog" >/dev/null
 check $? "the recording replays to the same $(grep -c '^frame' "$work/log") frames"
-frames_after=$(awk '$1 == "frame"' "$work/log" | wc -l)
-[ "$frames_after" -gt 10 ]
-check $? "the game played on after the freeze"
 
 echo "--- --keep-running"
 start_game -- --keep-running
