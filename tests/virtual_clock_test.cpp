@@ -182,7 +182,7 @@ std::string recorded(const std::vector<TimedInput>& inputs, std::uint64_t end_us
     {
         ScriptRecorder r;
         EXPECT_TRUE(r.open(path));
-        r.setup(1234567, 3, Adapter::vga);
+        r.setup(1234567'250000, 3, Adapter::vga);
         for (const TimedInput& e : inputs) r.input(e);
         r.finish(end_us);
     }
@@ -208,10 +208,10 @@ TEST(Recording, ARecordingParsesBackIntoTheSameTimeline) {
         input(2'500'000, K::move, 10, 20),
     };
     const std::string text = recorded(inputs, 3'000'123);
-    EXPECT_NE(text.find("time 1234567\nmouse 3\nadapter vga\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("time 1234567.250000\nmouse 3\nadapter vga\n"), std::string::npos) << text;
     const ParsedScript parsed = parse_script(text);
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].message;
-    EXPECT_EQ(parsed.script.config.wall_seconds, 1234567u);
+    EXPECT_EQ(parsed.script.config.wall_start_us, 1234567'250000u);
     EXPECT_TRUE(parsed.script.config.wall_clock_runs);
     EXPECT_EQ(parsed.script.config.mouse_buttons, 3);
 
@@ -261,7 +261,10 @@ TEST(ScriptAt, MovesTheCursorToAnAbsoluteMicrosecondNeverBack) {
         {"at\n", "usage: at MICROSECONDS"},
         {"at 1\nseed 4\n", "seed is a set-up command and must come before the first wait"},
         {"time 99\nat 1\n", nullptr},
-        {"time x\n", "time takes a number of seconds 0..4294967295"},
+        {"time x\n", "time takes seconds 0..4294967295, with up to six decimals"},
+        {"time 12.5\n", nullptr},
+        {"time 12.\n", "time takes seconds 0..4294967295, with up to six decimals"},
+        {"time 12.1234567\n", "time takes seconds 0..4294967295, with up to six decimals"},
     };
     for (const Case& c : cases) {
         const ParsedScript parsed = parse_script(c.script);

@@ -47,5 +47,5 @@ void HeadlessMachine::idle(std::uint64_t frame_boundary_us) {
 
 std::uint32_t HeadlessMachine::wall_seconds() {
     if (!config_.wall_clock_runs) return config_.wall_seconds;
-    return config_.wall_seconds + static_cast<std::uint32_t>(clock_.now_us() / 1000000u);
+    return static_cast<std::uint32_t>((config_.wall_start_us + clock_.now_us()) / 1000000u);
 }

@@ -16,9 +16,10 @@ struct HeadlessConfig {
     Adapter adapter = Adapter::vga;
     int mouse_buttons = 2;                 // 0 = no mouse driver
     std::uint32_t wall_seconds = 1000000;  // what time_seconds answers, fixed for the run
-    // time_seconds answers wall_seconds plus the whole virtual seconds passed,
-    // as the desktop's PC clock does (a recording's `time N`).
+    // time_seconds runs with the virtual clock from wall_start_us (microseconds
+    // since 1970), as the desktop's PC clock does (a recording's `time N.F`).
     bool wall_clock_runs = false;
+    std::uint64_t wall_start_us = 0;
     std::uint32_t heap_bytes = 640u * 1024u;
     std::uint64_t idle_quantum_us = ::idle_quantum_us;
     // Virtual time after which the run is stopped with HeadlessTimeLimit, so a

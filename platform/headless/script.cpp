@@ -168,10 +168,17 @@ private:
             config.wall_seconds = *n;
             config.wall_clock_runs = false;
         } else if (name == "time") {
-            if (!args(w, 1, 1, "time SECONDS") || !setup(name)) return;
-            const auto n = number<std::uint32_t>(w[1], 0, std::numeric_limits<std::uint32_t>::max());
-            if (!n) return error("time takes a number of seconds 0..4294967295");
+            if (!args(w, 1, 1, "time SECONDS[.FRACTION]") || !setup(name)) return;
+            const std::size_t dot = w[1].find('.');
+            const std::string whole = w[1].substr(0, dot);
+            std::string fraction = dot == std::string::npos ? "" : w[1].substr(dot + 1);
+            const auto n = number<std::uint32_t>(whole, 0, std::numeric_limits<std::uint32_t>::max());
+            if (fraction.size() < 6) fraction.append(6 - fraction.size(), '0');
+            const auto us = fraction.size() == 6 ? number<std::uint32_t>(fraction, 0, 999999) : std::nullopt;
+            if (!n || !us || (dot != std::string::npos && dot + 1 == w[1].size()))
+                return error("time takes seconds 0..4294967295, with up to six decimals");
             config.wall_seconds = *n;
+            config.wall_start_us = std::uint64_t{*n} * 1000000u + *us;
             config.wall_clock_runs = true;
         } else if (name == "mouse") {
             if (!args(w, 1, 1, "mouse none|BUTTONS") || !setup(name)) return;

@@ -12,11 +12,12 @@ bool ScriptRecorder::open(const std::string& path) {
     return file_ != nullptr;
 }
 
-void ScriptRecorder::setup(std::uint32_t time_seconds, int mouse_buttons, Adapter adapter) {
+void ScriptRecorder::setup(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
     if (file_ == nullptr) return;
     const char* adapter_name = adapter == Adapter::vga ? "vga" : adapter == Adapter::ega ? "ega" : "none";
     std::fprintf(file_, "# a session recorded by veklija --record; play it with veklija-headless or veklija --replay\n");
-    std::fprintf(file_, "time %u\n", time_seconds);
+    std::fprintf(file_, "time %llu.%06llu\n", static_cast<unsigned long long>(wall_start_us / 1000000u),
+                 static_cast<unsigned long long>(wall_start_us % 1000000u));
     if (mouse_buttons == 0) std::fprintf(file_, "mouse none\n");
     else std::fprintf(file_, "mouse %d\n", mouse_buttons);
     std::fprintf(file_, "adapter %s\n", adapter_name);

@@ -23,8 +23,9 @@ public:
     // false when the file cannot be created.
     bool open(const std::string& path);
     bool is_open() const { return file_ != nullptr; }
-    // time_seconds: the PC's time of day at the start (it runs with the clock).
-    void setup(std::uint32_t time_seconds, int mouse_buttons, Adapter adapter);
+    // wall_start_us: the PC's time of day at virtual time 0, microseconds
+    // since 1970 (it runs with the clock).
+    void setup(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter);
     void input(const TimedInput& e);
     // Called as the clock moves: marks each second of play and flushes.
     void time_passes(std::uint64_t now_us);

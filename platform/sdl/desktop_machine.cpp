@@ -56,8 +56,8 @@ public:
             set_dev_log(&dev_log_);
         }
         if (!options.replay_path.empty() && !load_replay(options.replay_path, error)) return;
-        start_seconds_ = replaying_ ? replay_config_.wall_seconds : static_cast<std::uint32_t>(std::time(nullptr));
-        recorder_.setup(start_seconds_, mouse_button_count(), Adapter::vga);
+        wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
+        if (replaying_ && !replay_config_.wall_clock_runs) wall_start_us_ = std::uint64_t{replay_config_.wall_seconds} * 1000000u;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -70,6 +70,7 @@ public:
         ready_ = true;
     }
     ~DesktopMachine() override {
+        if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
         recorder_.finish(clock_.now_us());
         recorder_.close();
         if (dev_log() == &dev_log_) set_dev_log(nullptr);
@@ -130,7 +131,13 @@ private:
     VirtualClock clock_;
     Pacer pacer_;
     InputStamper stamper_;
-    std::uint32_t start_seconds_ = 0;
+    std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
+    bool recording_started_ = false;
+    static std::uint64_t epoch_us() {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+    }
     std::uint64_t last_event_poll_us_ = 0;
     double tone_hz_ = 0;  // what the speaker sounds, kept for a thaw
     WindowPresence presence_;
@@ -194,8 +201,14 @@ void DesktopMachine::open_display() {
         std::exit(1);
     }
     log_.renderer(window_.renderer_name());
-    // Bringing the window up took the wall's time, not the game's.
+    // Bringing the window up took the wall's time, not the game's; the PC's
+    // time of day runs on from here.
     pacer_.start(desktop_clock_us(), clock_.now_us());
+    if (!replaying_) wall_start_us_ = epoch_us() - clock_.now_us();
+    if (!recording_started_) {
+        recording_started_ = true;
+        recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+    }
 }
 
 void DesktopMachine::present(const FrameView& frame) {
@@ -217,7 +230,7 @@ void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
 std::uint32_t DesktopMachine::wall_seconds() {
     // The PC's time of day runs with its own clock.
     if (replaying_ && !replay_config_.wall_clock_runs) return replay_config_.wall_seconds;
-    return start_seconds_ + static_cast<std::uint32_t>(clock_.now_us() / 1000000u);
+    return static_cast<std::uint32_t>((wall_start_us_ + clock_.now_us()) / 1000000u);
 }
 
 void DesktopMachine::warp_pointer(int x, int y) {
