@@ -2,7 +2,10 @@
 # the build rather than waiting for a review:
 #
 #   pc        platform/*.{h,cpp}   may include pc
-#   machines  platform/<m>/...     may include pc and their own folder
+#   machines  platform/<m>/...     may include pc and their own folder; the
+#                                  desktop and the browser also the script
+#                                  format (platform/headless/script*.h, for
+#                                  recordings and replays)
 #   game      game/                may include pc, game
 #   screens   screens/             may include pc, game, screens
 #   shell     shell/               may include pc, game, screens, shell;
@@ -121,6 +124,9 @@ foreach(file ${files})
     layer_of("${target}" target_layer)
     if(target_layer STREQUAL "")
       continue()  # generated or system headers in quotes
+    endif()
+    if(layer MATCHES "^platform/(sdl|web)$" AND target MATCHES "^platform/headless/script[a-z_]*\\.h$")
+      continue()  # the script format every machine reads and writes
     endif()
     if(NOT target_layer IN_LIST allowed)
       list(APPEND faults "${file}: \"${header}\" is in ${target_layer}, which layer ${layer} may not include")

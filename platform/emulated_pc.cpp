@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "platform/dev_log.h"
 #include "platform/services.h"
+#include "platform/virtual_clock.h"
 
 namespace {
 EmulatedPc the_pc;
@@ -44,22 +46,20 @@ std::uint64_t frame_origin_us() { return origin_us; }
 
 std::int64_t frame_at(std::uint64_t time_us) {
     if (time_us < origin_us) return 0;
-    return static_cast<std::int64_t>((time_us - origin_us) * frame_rate_hz / 1000000u);
+    return static_cast<std::int64_t>(frame_index(time_us - origin_us));
 }
 
 std::uint64_t frame_start_us(std::int64_t frame) {
-    // Rounded up so that frame_at(frame_start_us(n)) == n exactly.
-    const std::uint64_t n = static_cast<std::uint64_t>(frame);
-    return origin_us + (n * 1000000u + frame_rate_hz - 1) / frame_rate_hz;
+    return origin_us + frame_offset_us(static_cast<std::uint64_t>(frame));
 }
 
-void present_if_changed() {
+bool present_if_changed() {
     EmulatedPc& p = the_pc;
     const bool visible = p.mouse.pointer_visible();
     const bool pointer_changed =
         visible != p.presented_pointer_visible ||
         (visible && (p.mouse.x() != p.presented_pointer_x || p.mouse.y() != p.presented_pointer_y));
-    if (!p.graphics_mode || (!p.video.changed && !pointer_changed)) return;
+    if (!p.graphics_mode || (!p.video.changed && !pointer_changed)) return false;
     FrameView frame;
     frame.pixels = p.video.pixels.data();
     frame.palette = &p.video.palette;
@@ -70,31 +70,39 @@ void present_if_changed() {
     p.presented_pointer_visible = visible;
     p.presented_pointer_x = p.mouse.x();
     p.presented_pointer_y = p.mouse.y();
+    if (DevLog* log = dev_log()) log->frame(current_machine->now_us() - origin_us, frame);
     current_machine->present(frame);
+    return true;
 }
 
 void platform_call() {
     Machine& m = machine();
     InputSink sink{the_pc.keys, the_pc.mouse};
     m.pump(sink);
-    const std::int64_t frame = frame_at(m.now_us());
-    if (frame > the_pc.presented_frame) {
-        the_pc.presented_frame = frame;
-        present_if_changed();
-    }
     m.checkpoint();
+}
+
+void about_to_wait() {
+    // What the game drew is shown when it next waits, as a PC's screen shows
+    // video memory at its next scan: at most once a frame, and only when
+    // something a player could see has changed.
+    const std::int64_t frame = frame_at(machine().now_us());
+    if (frame <= the_pc.presented_frame) return;
+    if (present_if_changed()) the_pc.presented_frame = frame;
 }
 
 void platform_idle() {
     Machine& m = machine();
+    about_to_wait();
     const std::int64_t next = frame_at(m.now_us()) + 1;
     m.idle(frame_start_us(next));
 }
 
 void note_empty_poll() {
-    // A tick polls the keyboard and the mouse once each, then waits for the
-    // retrace; a third empty poll without a wait means a loop is spinning.
-    if (++the_pc.empty_polls >= 3) platform_idle();
+    // A tick polls the keyboard and the mouse a few times and then waits for
+    // the retrace, taking no time, as on the PC; only a loop that keeps
+    // finding nothing lets the clock move (and the machine idle).
+    if (++the_pc.empty_polls >= empty_polls_before_idle) platform_idle();
 }
 
 void note_wait() { the_pc.empty_polls = 0; }

@@ -17,10 +17,11 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/text_state.h"
+#include "platform/virtual_clock.h"
 
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 480;
-inline constexpr std::uint64_t frame_rate_hz = 60;
+inline constexpr std::uint64_t frame_rate_hz = frames_per_second;
 
 // EGA values of the 16 palette entries after initgraph.
 inline constexpr std::array<std::uint8_t, 16> default_palette = {
@@ -102,17 +103,21 @@ std::uint64_t frame_origin_us();
 std::int64_t frame_at(std::uint64_t time_us);
 std::uint64_t frame_start_us(std::int64_t frame);
 
-// Every platform call goes through here: pending host input is taken in, the
-// machine gets its checkpoint, and a frame is presented once a frame boundary
-// has passed and something a player could see has changed.
+// Every platform call goes through here: pending host input is taken in and
+// the machine gets its checkpoint.
 void platform_call();
+// The program is about to wait (or idle): a frame is presented if none was
+// this frame yet and something a player could see has changed.
+void about_to_wait();
 // A poll found nothing: let the machine wait up to the next frame boundary.
 void platform_idle();
-// Present now if anything visible changed (used at frame boundaries).
-void present_if_changed();
+// Present now if anything visible changed; answers whether it did.
+bool present_if_changed();
 // Polling loops: a poll that found nothing new calls note_empty_poll; once
-// the same loop has come round without any wait, the machine gets to idle
-// until the next frame boundary, so that busy polling does not burn a core.
-// A tick that polls once and then waits for the retrace never idles.
+// empty_polls_before_idle of them came without any wait, the loop is
+// spinning and each further empty poll lets the clock move by the idle
+// quantum (the machine idles), so that busy polling does not burn a core.
+// A tick polls a few times and then waits for the retrace: it never idles.
+inline constexpr int empty_polls_before_idle = 9;
 void note_empty_poll();
 void note_wait();

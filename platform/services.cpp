@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dev_log.h"
 #include "platform/emulated_pc.h"
 
 namespace {
@@ -19,6 +20,7 @@ void wait_for(std::uint64_t deadline_us) {
         const std::uint64_t now = m.now_us();
         if (now >= deadline_us) return;
         const std::uint64_t boundary = frame_start_us(frame_at(now) + 1);
+        about_to_wait();
         m.wait_until(std::min(deadline_us, boundary));
     }
 }
@@ -26,6 +28,7 @@ void wait_for(std::uint64_t deadline_us) {
 void record_tone(double hz, std::uint16_t asked_hz) {
     const std::uint64_t now = machine().now_us();
     pc().tones.push_back({now, hz, asked_hz});
+    if (DevLog* log = dev_log()) log->tone(now - frame_origin_us(), hz);
     machine().set_tone(now, hz);
 }
 

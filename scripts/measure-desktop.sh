@@ -63,4 +63,6 @@ game_pid=""
 echo "run statistics:"
 sed 's/^/    /' "$work/stats"
 awk '/^tick_rate_hz/ { printf "tick rate in play: %.3f per second\n", $2 }
-     /^input_delay_max_ms/ { printf "input reached the PC within %d ms of arriving (a frame is 16.7 ms)\n", $2 }' "$work/stats"
+     /^input_delay_median_us/ { printf "input reached the PC %d us after arriving (median", $2 }
+     /^input_delay_max_us/ { printf ", max %d us; a frame is 16667)\n", $2 }
+     /^lag_/ { print "    virtual behind wall: " $0 }' "$work/stats"

@@ -19,7 +19,12 @@ int main(int argc, char** argv) {
     std::fputs(err.c_str(), stderr);
     if (parsed.exit_code) return *parsed.exit_code;
 
-    auto desktop = make_desktop_machine(parsed.options);
+    std::string problem;
+    auto desktop = make_desktop_machine(parsed.options, problem);
+    if (!desktop) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 2;
+    }
     boot_pc(*desktop);
     if (parsed.options.sound_check) return sound_check();
     return veklija_main();

@@ -55,9 +55,10 @@ TEST(GameSession, AnIdleGameAtLevelOneEndsAtItsTick) {
     const int ticks = play_until_quit(pc, 20000);
     EXPECT_EQ(ticks, idle_game_over_tick);
     EXPECT_EQ(score, 0) << "no row completed by chance with this seed";
-    // The jingle starts in the frame of the last tick.
+    // The jingle starts at the start of the last tick's frame: the tick's
+    // few polls (keys, mouse, keys again) take no time, as on the PC.
     ASSERT_EQ(::pc().tones.size(), 4u);
-    EXPECT_EQ(frame_at(::pc().tones[0].time_us), box_frame);
+    EXPECT_EQ(::pc().tones[0].time_us, frame_start_us(box_frame));
     EXPECT_EQ(::pc().tones[0].asked_hz, 400);
     // The well is full; nothing falls.
     for (const auto& row : game_well_rows()) EXPECT_EQ(row.find_first_of(".mwy"), std::string::npos) << row;

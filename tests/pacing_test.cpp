@@ -67,16 +67,17 @@ TEST(Pacing, AnIdleTitleScreenPresentsOnlyWhenThePointerMoves) {
     p.machine.wait_frames(60);
     p.machine.key(key_esc);
     EXPECT_EQ(title_screen(), -1);
-    // The blank screen of initgraph at frame 0, the painted title at frame 1,
-    // the pointer's move at frame 60; nothing in the idle seconds between.
-    EXPECT_EQ(p.machine.present_times(), (std::vector<std::uint64_t>{0, frame_start_us(1), frame_start_us(60)}));
+    // The painted title as soon as the screen first polls, the pointer's move
+    // at frame 60; nothing in the idle seconds between.
+    EXPECT_EQ(p.machine.present_times(), (std::vector<std::uint64_t>{0, frame_start_us(60)}));
     EXPECT_EQ(frame_at(p.now_us()), 120);
 }
 
 TEST(Pacing, PollLoopAdvancesByTheQuantumAndPresentsAtEachFrameBoundary) {
     // A screen that polls the keyboard and the mouse and redraws a little on
     // every pass: the clock moves by at most the idle quantum a poll, and
-    // every frame boundary is met exactly and presented, none jumped over.
+    // every frame is presented once, at its first idle (its boundary), none
+    // jumped over.
     HeadlessPc p;
     wait_retrace();
     const std::size_t first = p.machine.present_times().size();
@@ -95,11 +96,11 @@ TEST(Pacing, PollLoopAdvancesByTheQuantumAndPresentsAtEachFrameBoundary) {
     const std::vector<std::uint64_t> times(p.machine.present_times().begin() + static_cast<std::ptrdiff_t>(first),
                                            p.machine.present_times().end());
     std::vector<std::uint64_t> boundaries;
-    for (std::int64_t f = 2; f <= 6; ++f) boundaries.push_back(frame_start_us(f));
+    for (std::int64_t f = 1; f <= 6; ++f) boundaries.push_back(frame_start_us(f));
     EXPECT_EQ(times, boundaries);
 }
 
-TEST(Pacing, PollLoopPresentsAChangeOnceAtTheNextFrameBoundary) {
+TEST(Pacing, PollLoopPresentsAChangeOnceAsSoonAsItIdles) {
     HeadlessPc p;
     wait_retrace();
     const std::size_t first = p.machine.present_times().size();
@@ -107,7 +108,7 @@ TEST(Pacing, PollLoopPresentsAChangeOnceAtTheNextFrameBoundary) {
     bar(0, 0, 10, 10);
     while (p.now_us() < frame_start_us(5)) key_waiting();
     ASSERT_EQ(p.machine.present_times().size(), first + 1);  // nothing changed after that
-    EXPECT_EQ(p.machine.present_times().back(), frame_start_us(2));
+    EXPECT_EQ(p.machine.present_times().back(), frame_start_us(1));
 }
 
 TEST(Pacing, FramesArePresentedOnlyWhenSomethingVisibleChanged) {

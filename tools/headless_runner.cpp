@@ -2,7 +2,10 @@
 // script and exits with the program's exit code. See platform/headless/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] SCRIPT      (SCRIPT "-" reads stdin)
+//   veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT   (SCRIPT "-" reads stdin)
+//
+// --dev-log writes the virtual time of every speaker change and a hash of
+// every presented frame (platform/dev_log.h), as the desktop's --dev-log does.
 //
 // Exit codes besides the program's: 2 for a bad script or command line or a
 // shot/state file that could not be written, 3 when the virtual time limit
@@ -17,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dev_log.h"
 #include "platform/graphics.h"
 #include "platform/headless/session.h"
 #include "platform/stroke_font.h"
@@ -27,7 +31,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] SCRIPT\n", stderr);
+    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT\n", stderr);
     return session_bad_script;
 }
 
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::uint64_t limit_us = 3600000000u;
     std::string path;
+    std::string dev_log_path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max-seconds" && i + 1 < argc) {
@@ -96,6 +101,8 @@ int main(int argc, char** argv) {
                 return session_bad_script;
             }
             limit_us = *limit;
+        } else if (arg == "--dev-log" && i + 1 < argc) {
+            dev_log_path = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -119,6 +126,17 @@ int main(int argc, char** argv) {
     }
     if (!parsed.errors.empty()) return session_bad_script;
     damage(parsed.script.damage);
+    DevLog log;
+    if (!dev_log_path.empty()) {
+        if (!log.open(dev_log_path)) {
+            std::fprintf(stderr, "veklija-headless: cannot create %s\n", dev_log_path.c_str());
+            return session_output_failed;
+        }
+        set_dev_log(&log);
+    }
+    struct Unset {
+        ~Unset() { set_dev_log(nullptr); }
+    } unset;
 
     SessionHooks hooks;
     hooks.program = veklija_main;

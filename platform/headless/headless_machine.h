@@ -8,14 +8,20 @@
 #include <optional>
 #include <vector>
 
+#include "platform/input_timeline.h"
 #include "platform/machine.h"
+#include "platform/virtual_clock.h"
 
 struct HeadlessConfig {
     Adapter adapter = Adapter::vga;
     int mouse_buttons = 2;                 // 0 = no mouse driver
     std::uint32_t wall_seconds = 1000000;  // what time_seconds answers, fixed for the run
+    // time_seconds runs with the virtual clock from wall_start_us (microseconds
+    // since 1970), as the desktop's PC clock does (a recording's `time N.F`).
+    bool wall_clock_runs = false;
+    std::uint64_t wall_start_us = 0;
     std::uint32_t heap_bytes = 640u * 1024u;
-    std::uint64_t idle_quantum_us = 1000;
+    std::uint64_t idle_quantum_us = ::idle_quantum_us;
     // Virtual time after which the run is stopped with HeadlessTimeLimit, so a
     // broken script or a program that never ends cannot hang a test. 0 = none.
     std::uint64_t time_limit_us = 0;
@@ -32,19 +38,20 @@ public:
     explicit HeadlessMachine(HeadlessConfig config = {});
 
     // --- scripting: everything happens at the cursor's time, in order ---------
-    std::uint64_t cursor_us() const { return cursor_us_; }
-    void wait_frames(std::int64_t frames);  // cursor += frames / 60 s
-    void wait_us(std::uint64_t us) { cursor_us_ += us; }
-    void key(std::uint8_t code);            // an ordinary key
-    void extended(std::uint8_t scan_code);  // 0 then the scan code
-    void move(int x, int y);                // host pointer, in screen pixels
-    void press(std::uint16_t buttons = 1);
-    void release();
-    void click(int x, int y);               // move, press, 2 frames, release
+    InputSchedule& schedule() { return schedule_; }
+    std::uint64_t cursor_us() const { return schedule_.cursor_us(); }
+    void wait_frames(std::int64_t frames) { schedule_.wait_frames(frames); }  // cursor += frames / 60 s
+    void wait_us(std::uint64_t us) { schedule_.wait_us(us); }
+    void key(std::uint8_t code) { schedule_.key(code); }            // an ordinary key
+    void extended(std::uint8_t scan_code) { schedule_.extended(scan_code); }  // 0 then the scan code
+    void move(int x, int y) { schedule_.move(x, y); }               // host pointer, in screen pixels
+    void press(std::uint16_t buttons = 1) { schedule_.press(buttons); }
+    void release() { schedule_.release(); }
+    void click(int x, int y) { schedule_.click(x, y); }             // move, press, 2 frames, release
     // Run an action at the cursor's time (shots, state dumps, checks).
-    void call(std::function<void()> action);
+    void call(std::function<void()> action) { schedule_.call(std::move(action)); }
     // Close the window at the cursor's time: the next platform call quits.
-    void close();
+    void close() { schedule_.close(); }
 
     // --- what the program did ----------------------------------------------------
     int presents() const { return presents_; }
@@ -59,7 +66,7 @@ public:
     int idles() const { return idles_; }
     // Scheduled events the program never reached (it ended first), the final
     // close not counted.
-    std::size_t undelivered() const;
+    std::size_t undelivered() const { return timeline_.undelivered(); }
 
     // --- Machine -------------------------------------------------------------------
     Adapter detect_adapter() override { return config_.adapter; }
@@ -70,28 +77,17 @@ public:
     void pump(InputSink& sink) override;
     void warp_pointer(int x, int y) override;
     void set_tone(std::uint64_t, double) override {}
-    std::uint64_t now_us() override { return now_us_; }
+    std::uint64_t now_us() override { return clock_.now_us(); }
     void wait_until(std::uint64_t deadline_us) override;
     void idle(std::uint64_t frame_boundary_us) override;
     std::uint32_t wall_seconds() override;
     std::uint32_t heap_bytes() override { return config_.heap_bytes; }
 
 private:
-    enum class Kind { key, extended, move, buttons, action, close };
-    struct Event {
-        std::uint64_t time_us = 0;
-        Kind kind = Kind::key;
-        int a = 0;
-        int b = 0;
-        std::function<void()> action;
-    };
-    void schedule(Event e);
-
     HeadlessConfig config_;
-    std::uint64_t now_us_ = 0;
-    std::uint64_t cursor_us_ = 0;
-    std::vector<Event> events_;  // in time order; next_ is the first not yet delivered
-    std::size_t next_ = 0;
+    VirtualClock clock_;
+    InputTimeline timeline_;
+    InputSchedule schedule_{timeline_};
     bool quitting_ = false;
     bool display_open_ = false;
     int presents_ = 0;

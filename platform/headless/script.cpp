@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/dos_key_codes.h"
+#include "platform/virtual_clock.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ private:
     LineNumber line_ = 0;
     bool waited_ = false;
     std::uint16_t buttons_ = 0;
+    std::uint64_t cursor_us_ = 0;  // where the cursor in time stands
 
     void error(std::string message) { result.errors.push_back({line_, std::move(message)}); }
     void add(ScriptCommand c) {
@@ -111,7 +113,17 @@ private:
             const auto n = number<std::int64_t>(w[1], 0, 60LL * 60 * 60 * 24 * 365);
             if (!n) return error("wait takes a number of frames, 0 or more");
             waited_ = true;
+            cursor_us_ = frame_offset_us(frame_index(cursor_us_) + static_cast<std::uint64_t>(*n));
             add({Kind::wait, 0, *n, 0, {}});
+        } else if (name == "at") {
+            if (!args(w, 1, 1, "at MICROSECONDS")) return;
+            const auto us = number<std::int64_t>(w[1], 0, 1000000LL * 60 * 60 * 24 * 365);
+            if (!us) return error("at takes a time in microseconds, 0 or more");
+            if (static_cast<std::uint64_t>(*us) < cursor_us_)
+                return error("at " + w[1] + " goes back in time (the cursor is at " + std::to_string(cursor_us_) + ")");
+            waited_ = true;
+            cursor_us_ = static_cast<std::uint64_t>(*us);
+            add({Kind::at, 0, *us, 0, {}});
         } else if (name == "key") {
             if (!args(w, 1, 1, "key K (a printable character or a name such as Esc, Enter, Up, F1)")) return;
             const auto k = key_by_name(w[1]);
@@ -128,7 +140,10 @@ private:
             const auto y = number<int>(w[2], -int_max, int_max);
             if (!x || !y) return error(name + " takes two whole numbers");
             add({name == "move" ? Kind::move : Kind::click, 0, *x, *y, {}});
-            if (name == "click") buttons_ = 0;
+            if (name == "click") {
+                buttons_ = 0;
+                cursor_us_ = frame_offset_us(frame_index(cursor_us_) + 2);
+            }
         } else if (name == "press" || name == "release") {
             if (!args(w, 0, 1, "press|release [left|right|middle]")) return;
             const auto mask = w.size() == 2 ? button_mask(w[1]) : std::optional<std::uint16_t>(1);
@@ -145,6 +160,20 @@ private:
             const auto n = number<std::uint32_t>(w[1], 0, std::numeric_limits<std::uint32_t>::max());
             if (!n) return error("seed takes a number 0..4294967295");
             config.wall_seconds = *n;
+            config.wall_clock_runs = false;
+        } else if (name == "time") {
+            if (!args(w, 1, 1, "time SECONDS[.FRACTION]") || !setup(name)) return;
+            const std::size_t dot = w[1].find('.');
+            const std::string whole = w[1].substr(0, dot);
+            std::string fraction = dot == std::string::npos ? "" : w[1].substr(dot + 1);
+            const auto n = number<std::uint32_t>(whole, 0, std::numeric_limits<std::uint32_t>::max());
+            if (fraction.size() < 6) fraction.append(6 - fraction.size(), '0');
+            const auto us = fraction.size() == 6 ? number<std::uint32_t>(fraction, 0, 999999) : std::nullopt;
+            if (!n || !us || (dot != std::string::npos && dot + 1 == w[1].size()))
+                return error("time takes seconds 0..4294967295, with up to six decimals");
+            config.wall_seconds = *n;
+            config.wall_start_us = std::uint64_t{*n} * 1000000u + *us;
+            config.wall_clock_runs = true;
         } else if (name == "mouse") {
             if (!args(w, 1, 1, "mouse none|BUTTONS") || !setup(name)) return;
             const auto n = w[1] == "none" ? std::optional<int>(0) : number<int>(w[1], 0, 16);

@@ -17,10 +17,10 @@ using LineNumber = std::int64_t;
 enum class DamagedTable { driver, small_font, triplex_font };
 
 struct ScriptCommand {
-    enum class Kind { wait, key, extended, move, buttons, click, shot, state };
+    enum class Kind { wait, at, key, extended, move, buttons, click, shot, state };
     Kind kind = Kind::wait;
     LineNumber line = 0;
-    std::int64_t a = 0;  // frames, code, x or button mask
+    std::int64_t a = 0;  // frames, microseconds (at), code, x or button mask
     std::int64_t b = 0;  // y
     std::string path;    // shot and state files
 };

@@ -4,6 +4,7 @@
 
 #include "platform/emulated_pc.h"
 #include "platform/headless/png_shot.h"
+#include "platform/headless/script_schedule.h"
 #include "platform/headless/state_dump.h"
 #include "platform/headless/whole_file.h"
 
@@ -25,37 +26,19 @@ void write_state(const std::string& path, HeadlessMachine& machine, const Sessio
     if (!problem.empty()) throw OutputFailed{problem};
 }
 
-void schedule(const Script& script, HeadlessMachine& machine, const SessionHooks& hooks) {
-    using Kind = ScriptCommand::Kind;
-    for (const ScriptCommand& c : script.commands) {
-        switch (c.kind) {
-        case Kind::wait: machine.wait_frames(c.a); break;
-        case Kind::key: machine.key(static_cast<std::uint8_t>(c.a)); break;
-        case Kind::extended: machine.extended(static_cast<std::uint8_t>(c.a)); break;
-        case Kind::move: machine.move(static_cast<int>(c.a), static_cast<int>(c.b)); break;
-        case Kind::buttons: machine.press(static_cast<std::uint16_t>(c.a)); break;
-        case Kind::click: machine.click(static_cast<int>(c.a), static_cast<int>(c.b)); break;
-        case Kind::shot:
-            machine.call([path = c.path] {
-                const std::string problem = write_screen_png(path, pc().video);
-                if (!problem.empty()) throw OutputFailed{problem};
-            });
-            break;
-        case Kind::state:
-            machine.call([path = c.path, &machine, &hooks] { write_state(path, machine, hooks); });
-            break;
-        }
-    }
-    machine.close();
-}
-
 }  // namespace
 
 int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
     HeadlessConfig config = script.config;
     config.time_limit_us = time_limit_us;
     HeadlessMachine machine(config);
-    schedule(script, machine, hooks);
+    ScriptOutputs outputs;
+    outputs.shot = [](const std::string& path) {
+        const std::string problem = write_screen_png(path, pc().video);
+        if (!problem.empty()) throw OutputFailed{problem};
+    };
+    outputs.state = [&machine, &hooks](const std::string& path) { write_state(path, machine, hooks); };
+    schedule_script(script, machine.schedule(), outputs);
     boot_pc(machine);
     // The machine lives only for this run.
     struct Detach {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dev_log.h"
 #include "platform/emulated_pc.h"
+#include "platform/headless/script.h"
+#include "platform/headless/script_recorder.h"
+#include "platform/headless/script_schedule.h"
+#include "platform/input_timeline.h"
+#include "platform/virtual_clock.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/desktop_clock.h"
@@ -28,10 +37,29 @@
 
 namespace {
 
+// The desktop runs the PC's virtual clock paced against the wall: before
+// virtual time passes a moment, it waits (blocked in the event queue) until
+// the wall clock has reached it. Host input is stamped on arrival and reaches
+// the PC at the first platform call at or after its moment, as scripted input
+// does on the headless machine, so a session replays exactly from its input.
 class DesktopMachine final : public Machine {
 public:
-    explicit DesktopMachine(const DesktopOptions& options)
+    DesktopMachine(const DesktopOptions& options, std::string& error)
         : options_(options), log_(options.trace_input_path, options.stats_path) {
+        if (!options.record_path.empty() && !recorder_.open(options.record_path)) {
+            error = "veklija: cannot create the recording " + options.record_path + ": " + std::strerror(errno);
+            return;
+        }
+        if (!options.dev_log_path.empty()) {
+            if (!dev_log_.open(options.dev_log_path)) {
+                error = "veklija: cannot create the developer log " + options.dev_log_path + ": " + std::strerror(errno);
+                return;
+            }
+            set_dev_log(&dev_log_);
+        }
+        if (!options.replay_path.empty() && !load_replay(options.replay_path, error)) return;
+        wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
+        if (replaying_ && !replay_config_.wall_clock_runs) wall_start_us_ = std::uint64_t{replay_config_.wall_seconds} * 1000000u;
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -41,6 +69,8 @@ public:
         SDL_Init(SDL_INIT_EVENTS);
         quit_on_hangup();
         speaker_.open();
+        pacer_.start(desktop_clock_us(), 0);
+        ready_ = true;
     }
     // The end of a run: the window goes and the speaker falls silent, then
     // the process ends and the system takes down what is left. SDL_Quit is
@@ -50,56 +80,83 @@ public:
     // to the window just destroyed) to whichever handler SDL leaves in place,
     // where Xlib's own would end the process with 1.
     ~DesktopMachine() override {
+        if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+        recorder_.finish(clock_.now_us());
+        recorder_.close();
+        if (dev_log() == &dev_log_) set_dev_log(nullptr);
+        dev_log_.close();
+        if (!ready_) return;
         window_.close();
         speaker_.leave_to_process_exit();
         const SpeakerOutput::Latency latency = speaker_.latency();
         log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
+        log_.frozen(pacer_.frozen_total_us());
         log_.finish(desktop_clock_us());
     }
+    bool ready() const { return ready_; }
 
     Adapter detect_adapter() override;
-    int mouse_button_count() override { return 3; }
+    int mouse_button_count() override { return replaying_ ? replay_config_.mouse_buttons : 3; }
     void open_display() override;
     void close_display() override { window_.close(); }
     void present(const FrameView& frame) override;
     void pump(InputSink& sink) override;
     void warp_pointer(int x, int y) override;
-    void set_tone(std::uint64_t at_us, double hz) override { speaker_.set_tone(at_us, hz); }
-    std::uint64_t now_us() override { return desktop_clock_us(); }
+    void set_tone(std::uint64_t at_us, double hz) override;
+    std::uint64_t now_us() override { return clock_.now_us(); }
     void wait_until(std::uint64_t deadline_us) override;
-    void idle(std::uint64_t frame_boundary_us) override { block_until(frame_boundary_us); }
-    std::uint32_t wall_seconds() override { return static_cast<std::uint32_t>(std::time(nullptr)); }
+    void idle(std::uint64_t frame_boundary_us) override;
+    std::uint32_t wall_seconds() override;
 
 private:
-    void block_until(std::uint64_t deadline_us);
-    void show_pending_frame();
-    void handle(const SDL_Event& e, InputSink& sink);
-    void handle_window_event(const SDL_WindowEvent& e, InputSink& sink);
-    void key(InputSink& sink, DosKey k);
-    void pointer_moved(int window_x, int window_y, InputSink& sink);
-    void buttons_changed(InputSink& sink, std::uint16_t buttons);
+    bool load_replay(const std::string& path, std::string& error);
+    void pace_to(std::uint64_t target_us, std::uint64_t idle_until_us);
+    bool block(std::uint64_t wall_deadline_us);
+    void poll_events();
+    void handle(const SDL_Event& e);
+    void handle_window_event(const SDL_WindowEvent& e);
+    void queue(TimedInput e);
+    void queue_close();
+    void delivered(const TimedInput& e, bool kept, InputSink& sink);
+    void pointer_moved(int window_x, int window_y);
+    void buttons_changed(std::uint16_t buttons);
+    void update_freeze();
 
     DesktopOptions options_;
     DesktopWindow window_;
     SpeakerOutput speaker_;
     RunLog log_;
+    DevLog dev_log_;
+    ScriptRecorder recorder_;
+    bool ready_ = false;
     bool video_ = false;
     bool quitting_ = false;
+    bool close_queued_ = false;
     bool redraw_ = false;
     bool swallow_text_ = false;  // the key just pressed was delivered as a code already
     std::uint16_t buttons_ = 0;
-    std::optional<SDL_Event> held_;  // an event a wait took off the queue
 
-    // A frame handed over at a frame boundary is put on the screen when the
-    // game next waits (or a few milliseconds later if it keeps busy): the
-    // upload and scaling then cost waiting time, not the game's own time, so
-    // a note timed just after a boundary keeps its length.
-    static constexpr std::uint64_t longest_hold_us = 4000;
-    std::vector<std::uint8_t> pending_pixels_;
-    FrameView pending_;
-    std::array<std::uint8_t, 16> pending_palette_{};
-    std::uint64_t pending_since_us_ = 0;
-    bool frame_pending_ = false;
+    // The clock.
+    VirtualClock clock_;
+    Pacer pacer_;
+    InputStamper stamper_;
+    std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
+    bool recording_started_ = false;
+    static std::uint64_t epoch_us() {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+    }
+    std::uint64_t last_event_poll_us_ = 0;
+    double tone_hz_ = 0;  // what the speaker sounds, kept for a thaw
+    WindowPresence presence_;
+
+    // Input: the player's, stamped on arrival; in a replay, the recording's
+    // (the player's own input then only closes the window).
+    InputTimeline live_;
+    bool replaying_ = false;
+    HeadlessConfig replay_config_;
+    InputTimeline replay_;
 };
 
 namespace {
@@ -110,6 +167,28 @@ Adapter no_display() {
     return Adapter::none;
 }
 }  // namespace
+
+bool DesktopMachine::load_replay(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "veklija: cannot read the recording " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const ParsedScript parsed = parse_script(text.str());
+    if (!parsed.errors.empty()) {
+        for (const ScriptError& e : parsed.errors)
+            error += path + ":" + std::to_string(e.line) + ": " + e.message + "\n";
+        error.pop_back();
+        return false;
+    }
+    replay_config_ = parsed.script.config;
+    InputSchedule schedule(replay_);
+    schedule_script(parsed.script, schedule, {});
+    replaying_ = true;
+    return true;
+}
 
 Adapter DesktopMachine::detect_adapter() {
     if (!video_) {
@@ -140,24 +219,36 @@ void DesktopMachine::open_display() {
         std::exit(1);
     }
     log_.renderer(window_.renderer_name());
+    // Bringing the window up took the wall's time, not the game's; the PC's
+    // time of day runs on from here.
+    pacer_.start(desktop_clock_us(), clock_.now_us());
+    if (!replaying_) wall_start_us_ = epoch_us() - clock_.now_us();
+    if (!recording_started_) {
+        recording_started_ = true;
+        recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+    }
 }
 
 void DesktopMachine::present(const FrameView& frame) {
+    // The PC calls this as the game is about to wait after drawing, so the
+    // upload and the scaling cost waiting time, not the game's.
     if (frame.pixels == nullptr || frame.palette == nullptr) return;
-    pending_pixels_.assign(frame.pixels, frame.pixels + screen_width * screen_height);
-    pending_palette_ = *frame.palette;
-    pending_ = frame;
-    pending_.pixels = pending_pixels_.data();
-    pending_.palette = &pending_palette_;
-    pending_since_us_ = desktop_clock_us();
-    frame_pending_ = true;
+    window_.show(frame);
+    const std::uint64_t frame_start = frame_start_us(frame_at(clock_.now_us()));
+    log_.presented(pacer_.wall_for(frame_start), desktop_clock_us());
 }
 
-void DesktopMachine::show_pending_frame() {
-    if (!frame_pending_) return;
-    frame_pending_ = false;
-    window_.show(pending_);
-    log_.presented(pending_since_us_, desktop_clock_us());
+void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
+    // Stamped in virtual time: the note lasts what the game asked, however
+    // late the process wakes. A frozen game's speaker is silent until it thaws.
+    tone_hz_ = hz;
+    if (!pacer_.frozen()) speaker_.set_tone(pacer_.wall_for(at_us), hz);
+}
+
+std::uint32_t DesktopMachine::wall_seconds() {
+    // The PC's time of day runs with its own clock.
+    if (replaying_ && !replay_config_.wall_clock_runs) return replay_config_.wall_seconds;
+    return static_cast<std::uint32_t>((wall_start_us_ + clock_.now_us()) / 1000000u);
 }
 
 void DesktopMachine::warp_pointer(int x, int y) {
@@ -171,43 +262,84 @@ void DesktopMachine::warp_pointer(int x, int y) {
 
 void DesktopMachine::pump(InputSink& sink) {
     if (quitting_) throw QuitRequested{};
-    log_.pumped(desktop_clock_us());
-    if (held_) {
-        const SDL_Event e = *held_;
-        held_.reset();
-        handle(e, sink);
+    log_.pumped();
+    const std::uint64_t now = clock_.now_us();
+    stamper_.platform_call_at(now);
+    poll_events();
+    auto on_delivered = [this, &sink](const TimedInput& e, bool kept) { delivered(e, kept, sink); };
+    bool close = live_.deliver(now, sink, on_delivered);
+    if (!close && replaying_) close = replay_.deliver(now, sink, on_delivered);
+    if (close) {
+        quitting_ = true;
+        throw QuitRequested{};
     }
-    SDL_Event e;
-    while (!quitting_ && SDL_PollEvent(&e) != 0) handle(e, sink);
-    if (quitting_) throw QuitRequested{};
-    if (frame_pending_ && desktop_clock_us() - pending_since_us_ >= longest_hold_us) show_pending_frame();
+    recorder_.time_passes(now);
     if (redraw_) {
         redraw_ = false;
         window_.redraw();
     }
 }
 
-void DesktopMachine::wait_until(std::uint64_t deadline_us) {
-    log_.waited(deadline_us);
-    block_until(deadline_us);
-    log_.woke(deadline_us, desktop_clock_us());
+void DesktopMachine::poll_events() {
+    // A poll loop catching up runs many platform calls in a few microseconds;
+    // asking the X server each time would only cost CPU.
+    const std::uint64_t wall = desktop_clock_us();
+    if (wall - last_event_poll_us_ < 500 && last_event_poll_us_ != 0) return;
+    last_event_poll_us_ = wall;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) handle(e);
 }
 
-void DesktopMachine::block_until(std::uint64_t deadline_us) {
-    show_pending_frame();
+void DesktopMachine::wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
+
+void DesktopMachine::idle(std::uint64_t frame_boundary_us) {
+    // An empty poll moves the clock by the quantum. Nothing the player could
+    // see or hear happens until input arrives or the frame ends, so the
+    // machine sleeps until then and the loop's remaining quanta run without
+    // waiting: one wake-up a frame, not one a millisecond.
+    pace_to(clock_.idle_target(frame_boundary_us), frame_boundary_us);
+}
+
+void DesktopMachine::pace_to(std::uint64_t target_us, std::uint64_t idle_until_us) {
+    bool oversleep = idle_until_us > target_us;
     for (;;) {
-        if (held_ || quitting_) return;
+        const std::uint64_t wall = desktop_clock_us();
+        if (pacer_.frozen()) {
+            block(wall + 250000);
+            continue;
+        }
+        if (const std::uint64_t dropped = pacer_.drop_long_lag(wall, target_us)) log_.dropped(dropped);
+        const std::uint64_t due = pacer_.wall_for(target_us);
+        if (wall >= due) {
+            if (!oversleep) log_.lag(wall - due);
+            break;
+        }
+        if (oversleep) {
+            if (block(pacer_.wall_for(idle_until_us))) oversleep = false;  // input: on to the target only
+            continue;
+        }
+        block(due);
+    }
+    clock_.wait_until(target_us);
+    const std::int64_t frame = frame_at(target_us);
+    if (frame_start_us(frame) == target_us) log_.tick(frame, desktop_clock_us());
+}
+
+bool DesktopMachine::block(std::uint64_t wall_deadline_us) {
+    for (;;) {
         const std::uint64_t now = desktop_clock_us();
-        if (now >= deadline_us) return;
-        const std::uint64_t left_us = deadline_us - now;
+        if (now >= wall_deadline_us) return false;
+        const std::uint64_t left_us = wall_deadline_us - now;
         if (left_us > 2000) {
             // Sleep in the event queue until input comes or the deadline is
             // a millisecond away.
             SDL_Event e;
             const int ms = static_cast<int>((left_us - 1000) / 1000);
             if (SDL_WaitEventTimeout(&e, ms) != 0) {
-                held_ = e;
-                return;
+                handle(e);
+                while (SDL_PollEvent(&e) != 0) handle(e);
+                last_event_poll_us_ = desktop_clock_us();
+                return true;
             }
             continue;
         }
@@ -216,35 +348,89 @@ void DesktopMachine::block_until(std::uint64_t deadline_us) {
     }
 }
 
-void DesktopMachine::key(InputSink& sink, DosKey k) {
-    const bool kept = k.extended ? sink.keys.push_extended(k.code) : sink.keys.push_key(k.code);
-    log_.key(k.code, k.extended, kept);
+void DesktopMachine::queue(TimedInput e) {
+    const std::uint64_t wall = desktop_clock_us();
+    // While frozen, the wall maps nowhere yet: the input waits for the thaw.
+    e.time_us = stamper_.stamp(pacer_, pacer_.frozen() ? pacer_.wall_for(clock_.now_us()) : wall);
+    e.arrived_wall_us = wall;
+    live_.add(std::move(e));
 }
 
-void DesktopMachine::buttons_changed(InputSink& sink, std::uint16_t buttons) {
+void DesktopMachine::queue_close() {
+    if (close_queued_) return;
+    close_queued_ = true;
+    update_freeze();  // a frozen game thaws to be closed
+    TimedInput e;
+    e.kind = TimedInput::Kind::close;
+    queue(std::move(e));
+}
+
+void DesktopMachine::delivered(const TimedInput& e, bool kept, InputSink& sink) {
+    if (e.arrived_wall_us != 0) log_.input_delay(desktop_clock_us() - e.arrived_wall_us);
+    switch (e.kind) {
+    case TimedInput::Kind::key:
+    case TimedInput::Kind::extended:
+        log_.key(static_cast<std::uint8_t>(e.a), e.kind == TimedInput::Kind::extended, kept);
+        break;
+    case TimedInput::Kind::move: log_.pointer(sink.mouse.x(), sink.mouse.y()); break;
+    case TimedInput::Kind::buttons: log_.buttons(static_cast<std::uint16_t>(e.a)); break;
+    case TimedInput::Kind::close: recorder_.finish(e.time_us); return;
+    case TimedInput::Kind::action: break;
+    }
+    recorder_.input(e);
+}
+
+void DesktopMachine::update_freeze() {
+    presence_.closing = close_queued_;
+    presence_.keep_running = options_.keep_running;
+    const bool freeze = presence_.freezes();
+    if (freeze == pacer_.frozen()) return;
+    const std::uint64_t wall = desktop_clock_us();
+    if (freeze) {
+        pacer_.freeze(wall);
+        speaker_.set_tone(wall, 0);
+    } else {
+        pacer_.thaw(wall);
+        if (tone_hz_ > 0) speaker_.set_tone(wall, tone_hz_);
+    }
+}
+
+void DesktopMachine::buttons_changed(std::uint16_t buttons) {
     if (buttons == buttons_) return;
     buttons_ = buttons;
-    sink.mouse.host_buttons(buttons);
-    log_.buttons(buttons);
+    if (replaying_) return;
+    TimedInput e;
+    e.kind = TimedInput::Kind::buttons;
+    e.a = buttons;
+    queue(std::move(e));
 }
 
-void DesktopMachine::pointer_moved(int window_x, int window_y, InputSink& sink) {
+void DesktopMachine::pointer_moved(int window_x, int window_y) {
     int x = 0, y = 0;
     const bool over = window_.to_screen(window_x, window_y, x, y);
     window_.host_cursor_over_picture(over);
-    sink.mouse.host_moved(x, y);
-    log_.pointer(sink.mouse.x(), sink.mouse.y());
+    if (replaying_) return;
+    TimedInput e;
+    e.kind = TimedInput::Kind::move;
+    e.a = x;
+    e.b = y;
+    queue(std::move(e));
 }
 
-void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
-    if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
-        log_.input_delay(SDL_GetTicks() - e.common.timestamp);
+void DesktopMachine::handle(const SDL_Event& e) {
+    auto key = [this](DosKey k) {
+        if (replaying_) return;
+        TimedInput t;
+        t.kind = k.extended ? TimedInput::Kind::extended : TimedInput::Kind::key;
+        t.a = k.code;
+        queue(std::move(t));
+    };
     switch (e.type) {
-    case SDL_QUIT: quitting_ = true; break;
+    case SDL_QUIT: queue_close(); break;
     case SDL_SYSWMEVENT:
-        if (window_.is_open() && is_destroyed_window_event(e, SDL_GetWindowFromID(window_.id()))) quitting_ = true;
+        if (window_.is_open() && is_destroyed_window_event(e, SDL_GetWindowFromID(window_.id()))) queue_close();
         break;
-    case SDL_WINDOWEVENT: handle_window_event(e.window, sink); break;
+    case SDL_WINDOWEVENT: handle_window_event(e.window); break;
     case SDL_KEYDOWN: {
         swallow_text_ = false;
         const SDL_Keysym& k = e.key.keysym;
@@ -254,7 +440,7 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
             break;
         }
         if (const auto code = dos_key_for(k)) {
-            key(sink, *code);
+            key(*code);
             swallow_text_ = true;
         }
         break;
@@ -265,9 +451,9 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
             break;
         }
         for (const char* c = e.text.text; *c != '\0'; ++c)
-            if (const auto code = dos_key_for_text_byte(static_cast<unsigned char>(*c))) key(sink, *code);
+            if (const auto code = dos_key_for_text_byte(static_cast<unsigned char>(*c))) key(*code);
         break;
-    case SDL_MOUSEMOTION: pointer_moved(e.motion.x, e.motion.y, sink); break;
+    case SDL_MOUSEMOTION: pointer_moved(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         std::uint16_t bit = 0;
@@ -275,8 +461,8 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
         if (e.button.button == SDL_BUTTON_RIGHT) bit = 2;
         if (e.button.button == SDL_BUTTON_MIDDLE) bit = 4;
         if (bit == 0) break;
-        pointer_moved(e.button.x, e.button.y, sink);
-        buttons_changed(sink, e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
+        pointer_moved(e.button.x, e.button.y);
+        buttons_changed(e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
         break;
     }
     case SDL_RENDER_DEVICE_RESET:
@@ -288,26 +474,43 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
     }
 }
 
-void DesktopMachine::handle_window_event(const SDL_WindowEvent& e, InputSink& sink) {
+void DesktopMachine::handle_window_event(const SDL_WindowEvent& e) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE: quitting_ = true; break;
+    case SDL_WINDOWEVENT_CLOSE: queue_close(); break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+    case SDL_WINDOWEVENT_SHOWN:
+        presence_.hidden = false;
+        redraw_ = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN: presence_.hidden = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: presence_.minimized = true; break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        presence_.minimized = false;
+        redraw_ = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        presence_.had_focus = true;
+        presence_.focused = true;
+        break;
     case SDL_WINDOWEVENT_LEAVE: window_.host_cursor_over_picture(false); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // What is held when the window loses the keyboard is let go: the
         // game never sees a button stuck down.
-        buttons_changed(sink, 0);
+        presence_.focused = false;
+        buttons_changed(0);
         swallow_text_ = false;
         break;
     default: break;
     }
+    update_freeze();
 }
 
 }  // namespace
 
-std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options) {
-    return std::make_unique<DesktopMachine>(options);
+std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options, std::string& error) {
+    auto machine = std::make_unique<DesktopMachine>(options, error);
+    if (!machine->ready()) return nullptr;
+    return machine;
 }

@@ -3,8 +3,11 @@
 // through the audio device.
 
 #include <memory>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/sdl/desktop_options.h"
 
-std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options);
+// nullptr, with the reason in `error`, when a file the options name cannot be
+// created or read (the recording, the replay, the developer log).
+std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options, std::string& error);

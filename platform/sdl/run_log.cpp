@@ -33,40 +33,37 @@ void RunLog::buttons(std::uint16_t buttons) {
     std::fflush(trace_);
 }
 
-void RunLog::presented(std::uint64_t start_us, std::uint64_t end_us) {
+void RunLog::presented(std::uint64_t frame_wall_us, std::uint64_t end_us) {
     // The first picture also waits for the window to come up; it is not counted.
-    if (++presents_ == 1 || !machine_booted()) return;
-    // How far into its frame the picture reached the window.
-    const std::int64_t frame = frame_at(start_us);
-    const std::uint64_t frame_start = frame_start_us(frame);
-    if (end_us > frame_start) present_late_max_us_ = std::max(present_late_max_us_, end_us - frame_start);
-    if (end_us > frame_start_us(frame + 1)) ++presents_late_;
+    if (++presents_ == 1) return;
+    const std::uint64_t late = end_us > frame_wall_us ? end_us - frame_wall_us : 0;
+    present_late_max_us_ = std::max(present_late_max_us_, late);
+    if (late > 1000000 / frame_rate_hz) ++presents_late_;
 }
 
-void RunLog::waited(std::uint64_t deadline_us) {
-    if (!machine_booted()) return;
-    const std::int64_t frame = frame_at(deadline_us);
-    if (frame_start_us(frame) != deadline_us || frame == last_tick_frame_) return;
+void RunLog::tick(std::int64_t frame, std::uint64_t wall_us) {
+    if (frame == last_tick_frame_) return;
     if (first_tick_frame_ < 0) {
         first_tick_frame_ = frame;
-        first_tick_us_ = deadline_us;
+        first_tick_us_ = wall_us;
     }
     last_tick_frame_ = frame;
-    last_tick_us_ = deadline_us;
+    last_tick_us_ = wall_us;
     ++ticks_;
 }
 
-void RunLog::woke(std::uint64_t deadline_us, std::uint64_t now_us) {
-    if (now_us < deadline_us) return;  // woken early by input
-    const std::uint64_t late = now_us - deadline_us;
-    ++wakes_;
-    wake_late_sum_us_ += late;
-    wake_late_max_us_ = std::max(wake_late_max_us_, late);
+void RunLog::lag(std::uint64_t us) {
+    if (lags_us_.size() < 10'000'000) lags_us_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(us, UINT32_MAX)));
 }
 
-void RunLog::input_delay(std::uint32_t ms) {
-    ++input_events_;
-    input_delay_max_ms_ = std::max(input_delay_max_ms_, ms);
+void RunLog::dropped(std::uint64_t us) {
+    dropped_us_ += us;
+    ++drops_;
+}
+
+void RunLog::input_delay(std::uint64_t us) {
+    if (input_delays_us_.size() < 10'000'000)
+        input_delays_us_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(us, UINT32_MAX)));
 }
 
 void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms) {
@@ -81,7 +78,11 @@ void RunLog::finish(std::uint64_t now_us) {
     std::FILE* f = std::fopen(stats_path_.c_str(), "w");
     if (f == nullptr) return;
     const double seconds = static_cast<double>(now_us) / 1e6;
-    const double span_s = static_cast<double>(last_tick_us_ - first_tick_us_) / 1e6;
+    // Wall time the clock stood still (frozen) or skipped (a dropped lag)
+    // is no time the game could tick in.
+    const std::uint64_t still_us = frozen_us_ + dropped_us_;
+    const std::uint64_t span_us = last_tick_us_ - first_tick_us_;
+    const double span_s = static_cast<double>(span_us > still_us ? span_us - still_us : 0) / 1e6;
     const double rate = ticks_ > 1 && span_s > 0 ? static_cast<double>(ticks_ - 1) / span_s : 0.0;
     const std::int64_t frames = last_tick_frame_ - first_tick_frame_ + 1;
     std::fprintf(f, "seconds %.3f\npumps %llu\npresents %llu\npresent_late_max_us %llu\npresents_late %llu\n",
@@ -92,11 +93,19 @@ void RunLog::finish(std::uint64_t now_us) {
                  rate, static_cast<long long>(ticks_ > 0 ? frames - static_cast<std::int64_t>(ticks_) : 0));
     std::fprintf(f, "speaker_changes %llu\nspeaker_latency_mean_ms %.2f\nspeaker_latency_max_ms %.2f\n",
                  static_cast<unsigned long long>(speaker_changes_), speaker_latency_mean_ms_, speaker_latency_max_ms_);
-    std::fprintf(f, "input_events %llu\ninput_delay_max_ms %u\n", static_cast<unsigned long long>(input_events_),
-                 static_cast<unsigned>(input_delay_max_ms_));
-    std::fprintf(f, "wake_late_mean_us %llu\nwake_late_max_us %llu\n",
-                 static_cast<unsigned long long>(wakes_ > 0 ? wake_late_sum_us_ / wakes_ : 0),
-                 static_cast<unsigned long long>(wake_late_max_us_));
+    auto quantile = [](std::vector<std::uint32_t> v, double q) -> unsigned long long {
+        if (v.empty()) return 0;
+        const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+        return v[k];
+    };
+    std::fprintf(f, "input_events %llu\ninput_delay_median_us %llu\ninput_delay_max_us %llu\n",
+                 static_cast<unsigned long long>(input_delays_us_.size()), quantile(input_delays_us_, 0.5),
+                 quantile(input_delays_us_, 1.0));
+    std::fprintf(f, "lag_median_us %llu\nlag_p99_us %llu\nlag_max_us %llu\nlag_drops %llu\nlag_dropped_ms %.1f\nfrozen_ms %.1f\n",
+                 quantile(lags_us_, 0.5), quantile(lags_us_, 0.99), quantile(lags_us_, 1.0),
+                 static_cast<unsigned long long>(drops_), static_cast<double>(dropped_us_) / 1000.0,
+                 static_cast<double>(frozen_us_) / 1000.0);
     std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());
     std::fclose(f);
 }

@@ -6,15 +6,24 @@
 //                             (buffer full), "pointer X Y", "buttons B"
 //   --stats path              at exit, one "name value" line each: seconds,
 //                             pumps, presents, present_late_max_us (how far
-//                             into its frame a picture was up, the first one
-//                             aside), presents_late (past their frame), ticks
-//                             (frame boundaries waited for), tick_rate_hz,
-//                             ticks_skipped (frames without a tick between
-//                             the first tick and the last)
+//                             into its frame, on the wall, a picture was up,
+//                             the first one aside), presents_late (past their
+//                             frame), ticks (frame boundaries the clock was
+//                             paced to, by a wait or an idle poll),
+//                             tick_rate_hz (on the wall, frozen and dropped
+//                             time not counted), ticks_skipped (frames without
+//                             a tick between the first and the last), the
+//                             speaker's hand-over latency, input_events and
+//                             input_delay_median_us / _max_us (host input's
+//                             arrival to its delivery to the PC), lag_median_us
+//                             / lag_p99_us / lag_max_us (how late the wall was
+//                             when virtual time passed a wait's deadline),
+//                             lag_dropped_ms and lag_drops, frozen_ms, renderer
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class RunLog {
 public:
@@ -27,12 +36,16 @@ public:
     void pointer(int x, int y);
     void buttons(std::uint16_t buttons);
 
-    void pumped(std::uint64_t) { ++pumps_; }
-    void input_delay(std::uint32_t ms);
+    void pumped() { ++pumps_; }
+    void input_delay(std::uint64_t us);
     void renderer(const std::string& name) { renderer_ = name; }
-    void presented(std::uint64_t start_us, std::uint64_t end_us);
-    void waited(std::uint64_t deadline_us);
-    void woke(std::uint64_t deadline_us, std::uint64_t now_us);
+    // A picture reached the window at end_us; its frame began at frame_wall_us.
+    void presented(std::uint64_t frame_wall_us, std::uint64_t end_us);
+    // The clock was paced to the start of `frame` at wall time wall_us.
+    void tick(std::int64_t frame, std::uint64_t wall_us);
+    void lag(std::uint64_t us);
+    void dropped(std::uint64_t us);
+    void frozen(std::uint64_t total_us) { frozen_us_ = total_us; }
     void speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms);
     void finish(std::uint64_t now_us);
 
@@ -53,11 +66,11 @@ private:
     std::uint64_t speaker_changes_ = 0;
     double speaker_latency_mean_ms_ = 0;
     double speaker_latency_max_ms_ = 0;
-    std::uint64_t input_events_ = 0;
-    std::uint32_t input_delay_max_ms_ = 0;
-    std::uint64_t wakes_ = 0;
-    std::uint64_t wake_late_sum_us_ = 0;
-    std::uint64_t wake_late_max_us_ = 0;
+    std::vector<std::uint32_t> input_delays_us_;
+    std::vector<std::uint32_t> lags_us_;
+    std::uint64_t dropped_us_ = 0;
+    std::uint64_t drops_ = 0;
+    std::uint64_t frozen_us_ = 0;
     std::string renderer_;
     bool finished_ = false;
 };

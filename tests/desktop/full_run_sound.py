@@ -122,29 +122,24 @@ def main(path, args):
     def frames(run, what, count):
         """Each step lasts a frame: a new pitch takes over at the next
         half-cycle of the old one, so a step may be a half-cycle long or
-        short. The sound follows the game's clock, and on a busy machine the
-        game may wake late for a frame: such a step runs long and the next
-        one is short (the frames are counted from the start), so a late step
-        is reported, and only a step shorter than half a frame or longer
-        than three (a wait too few or too many) fails."""
+        short. The sound follows the game's virtual clock, so however late
+        the game wakes on a busy machine, each step is a frame to its
+        half-cycles and a millisecond."""
         lengths = [n[2] for n in run]
         inner = run[1:-1]
-        late = [k + 1 for k, n in enumerate(inner) if abs(n[2] - FRAME_MS) > HALF[n[0]] * 1000.0 / RATE + 6]
+        late = [k + 1 for k, n in enumerate(inner) if abs(n[2] - FRAME_MS) > 2 * HALF[n[0]] * 1000.0 / RATE + 1]
         total = run[-1][1] + run[-1][2] - run[0][1]
         mean = sum(n[2] for n in inner) / len(inner)
         print("      %s at %.3f s: steps %s ms, on average %.2f" % (
             what, run[0][1] / 1000, " ".join("%.1f" % l for l in lengths), mean))
-        if late:
-            print("      %s: the game was late at step %s (a busy machine)" % (what, ", ".join(map(str, late))))
         short = min(n[2] for n in inner)
         long = max(n[2] for n in inner)
-        check(short >= FRAME_MS / 2 and long <= 3 * FRAME_MS,
-              "%s: every step lasts a frame (%.1f to %.1f ms)" % (what, short, long))
+        check(not late, "%s: every step lasts a frame to its half-cycles and 1 ms (%.1f to %.1f ms%s)" % (
+            what, short, long, ", off at step " + ", ".join(map(str, late)) if late else ""))
         want = count * FRAME_MS
         # From the first crossing to the last, a half-cycle or so either way.
-        slack = 12 + (FRAME_MS if late else 0)
-        check(-slack <= total - want <= slack + (FRAME_MS if late else 0),
-              "%s: lasts %.1f ms (%d frames, %.1f)" % (what, total, count, want))
+        slack = 12
+        check(-slack <= total - want <= slack, "%s: lasts %.1f ms (%d frames, %.1f)" % (what, total, count, want))
         # Pitch over each step's whole half-cycles.
         off = [abs(1000.0 / RATE * HALF[n[0]] * n[3] - n[2]) / n[2] for n in run if len(n) == 4]
         check(max(off) < 0.01, "%s: every step at its pitch (worst %.2f %% off)" % (what, 100 * max(off)))
@@ -173,18 +168,21 @@ def main(path, args):
             level = max(abs(v) for v in y[b - RATE // 20:b])
             end = max(i for i in range(b - RATE // 100, b + RATE // 50) if abs(y[i]) >= 0.5 * level) * ms
             lengths = [run[1][1] - begin, run[1][2], end - run[2][1]]
-            short = [3, 3, 3 + HALF[100] * 1000.0 / RATE]
-            for n, length, want, early in zip(run, lengths, (200, 200, 300), short):
+            half_ms = {hz: HALF[hz] * 1000.0 / RATE for hz in (400, 200, 100)}
+            # A note ends where the next pitch takes over, up to a half-cycle
+            # of it late; the last one's end is found up to a half-cycle
+            # early: to that and a millisecond.
+            short = [1, 1 + half_ms[400], 1 + half_ms[200] + 2 * half_ms[100]]
+            long = [1 + half_ms[400], 1 + half_ms[200], 1]
+            for n, length, want, early, late in zip(run, lengths, (200, 200, 300), short, long):
                 hz = 1000.0 * n[3] / (2 * n[2])
-                # A note may run long by the time the game took to show a
-                # frame between its tone and its pause, or to wake on a busy
-                # machine.
-                check(-early <= length - want <= 20, "jingle: %d Hz lasts %.2f ms (%d, -%.0f +20)"
-                      % (n[0], length, want, early))
+                check(-early <= length - want <= late, "jingle: %d Hz lasts %.2f ms (%d, -%.2f +%.2f)"
+                      % (n[0], length, want, early, late))
                 check(abs(hz - speaker_hz(n[0])) <= 0.005 * speaker_hz(n[0]),
                       "jingle: %d Hz measured %.2f Hz" % (n[0], hz))
             total = sum(lengths)
-            check(-11 <= total - 700 <= 30, "jingle: lasts %.2f ms in all (700, -11 +30)" % total)
+            early_total = 1 + 2 * half_ms[100]
+            check(-early_total <= total - 700 <= 1, "jingle: lasts %.2f ms in all (700, -%.2f +1)" % (total, early_total))
             db = 20 * math.log10(max(abs(v) for v in y[int(run[0][1] * RATE / 1000):int(run[-1][1] * RATE / 1000)]))
             check(abs(db + 12) <= 1.5, "jingle peaks at %.2f dBFS (-12 +- 1.5)" % db)
     # Every note heard belongs to one of the sounds found.

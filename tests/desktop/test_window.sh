@@ -56,7 +56,7 @@ shot_matches 110 70 2 100 50
 
 echo "--- hidden and shown again, the window shows the picture without the game drawing"
 xdotool windowunmap --sync "$window"; sleep 0.3
-xdotool windowmap --sync "$window"; sleep 0.3
+xdotool windowmap --sync "$window"; xdotool windowfocus "$window"; sleep 0.3
 shot_matches 110 70 2 100 50
 
 echo "--- Alt+Enter belongs to the window, not to the game"

@@ -1,0 +1,65 @@
+#include "platform/dev_log.h"
+
+#include "platform/emulated_pc.h"
+
+namespace {
+DevLog* current_log = nullptr;
+
+void mix(std::uint64_t& h, std::uint8_t byte) {
+    h ^= byte;
+    h *= 0x100000001b3ull;
+}
+}  // namespace
+
+std::uint64_t frame_hash(const FrameView& frame) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    if (frame.pixels != nullptr) {
+        for (int i = 0; i < screen_width * screen_height; ++i) mix(h, frame.pixels[i]);
+    }
+    if (frame.palette != nullptr) {
+        for (std::uint8_t v : *frame.palette) mix(h, v);
+    }
+    mix(h, frame.pointer_visible ? 1 : 0);
+    if (frame.pointer_visible) {
+        for (int v : {frame.pointer_x, frame.pointer_y}) {
+            mix(h, static_cast<std::uint8_t>(v & 0xFF));
+            mix(h, static_cast<std::uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    return h;
+}
+
+bool DevLog::open(const std::string& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void DevLog::close() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+void DevLog::flush_now_and_then(std::uint64_t time_us) {
+    // At least once a second of play, so that a run killed keeps its log.
+    if (time_us < flushed_at_us_ + 1000000) return;
+    flushed_at_us_ = time_us;
+    std::fflush(file_);
+}
+
+void DevLog::tone(std::uint64_t time_us, double hz) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "tone %llu %.3f\n", static_cast<unsigned long long>(time_us), hz);
+    flush_now_and_then(time_us);
+}
+
+void DevLog::frame(std::uint64_t time_us, const FrameView& frame) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "frame %llu %016llx\n", static_cast<unsigned long long>(time_us),
+                 static_cast<unsigned long long>(frame_hash(frame)));
+    flush_now_and_then(time_us);
+}
+
+DevLog* dev_log() { return current_log; }
+void set_dev_log(DevLog* log) { current_log = log; }

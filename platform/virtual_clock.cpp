@@ -1,0 +1,27 @@
+#include "platform/virtual_clock.h"
+
+void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
+    offset_us_ = static_cast<std::int64_t>(wall_us) - static_cast<std::int64_t>(virtual_us);
+}
+
+std::uint64_t Pacer::drop_long_lag(std::uint64_t wall_us, std::uint64_t target_us) {
+    const std::uint64_t lag = lag_us(wall_us, target_us);
+    if (lag <= lag_drop_us_) return 0;
+    offset_us_ += static_cast<std::int64_t>(lag);
+    dropped_us_ += lag;
+    return lag;
+}
+
+void Pacer::freeze(std::uint64_t wall_us) {
+    if (frozen_) return;
+    frozen_ = true;
+    frozen_since_us_ = wall_us;
+}
+
+void Pacer::thaw(std::uint64_t wall_us) {
+    if (!frozen_) return;
+    frozen_ = false;
+    const std::uint64_t spent = wall_us > frozen_since_us_ ? wall_us - frozen_since_us_ : 0;
+    offset_us_ += static_cast<std::int64_t>(spent);
+    frozen_total_us_ += spent;
+}

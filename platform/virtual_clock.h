@@ -1,0 +1,128 @@
+#pragma once
+// The PC's clock, the same on every machine. Its time is virtual: it moves
+// only when the program waits (to the deadline) or a polling loop finds
+// nothing (by a small quantum, never past the next frame boundary). The
+// headless machine runs it as fast as it can; the desktop and the browser
+// run it paced against their wall clock (Pacer), so the game sees the same
+// times whatever the machine and a session replays from its input alone.
+
+#include <cstdint>
+
+inline constexpr std::uint64_t frames_per_second = 60;
+inline constexpr std::uint64_t idle_quantum_us = 1000;
+
+// Frame n begins n / 60 s after the origin, rounded up to the microsecond,
+// so that frame_index(frame_offset_us(n)) == n exactly.
+constexpr std::uint64_t frame_offset_us(std::uint64_t n) {
+    return (n * 1000000u + frames_per_second - 1) / frames_per_second;
+}
+constexpr std::uint64_t frame_index(std::uint64_t offset_us) { return offset_us * frames_per_second / 1000000u; }
+// The first frame start after offset_us.
+constexpr std::uint64_t next_frame_offset_us(std::uint64_t offset_us) {
+    return frame_offset_us(frame_index(offset_us) + 1);
+}
+
+class VirtualClock {
+public:
+    std::uint64_t now_us() const { return now_us_; }
+    // A wait: the clock moves to the deadline (never back).
+    void wait_until(std::uint64_t deadline_us) {
+        if (deadline_us > now_us_) now_us_ = deadline_us;
+    }
+    // Where an empty poll takes the clock: a quantum on, never past the frame
+    // boundary, and always at least a microsecond.
+    std::uint64_t idle_target(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) const {
+        const std::uint64_t step = now_us_ + quantum_us < frame_boundary_us ? now_us_ + quantum_us : frame_boundary_us;
+        return step > now_us_ ? step : now_us_ + 1;
+    }
+    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
+        now_us_ = idle_target(frame_boundary_us, quantum_us);
+    }
+
+private:
+    std::uint64_t now_us_ = 0;
+};
+
+// Virtual time paced against a wall clock: virtual moment v is due at wall
+// time v + offset. Before virtual time passes a moment the machine waits
+// until the wall has reached it; when the host is slow, virtual time lags and
+// catches up by not waiting. A lag beyond lag_drop_us (a suspended laptop, a
+// debugger) is dropped: the offset moves so that the game resumes where it
+// stood instead of racing through the frames it missed. While frozen (a
+// minimised window) wall time passes without counting.
+class Pacer {
+public:
+    static constexpr std::uint64_t default_lag_drop_us = 250000;
+
+    explicit Pacer(std::uint64_t lag_drop_us = default_lag_drop_us) : lag_drop_us_(lag_drop_us) {}
+
+    // Virtual time `virtual_us` is due now.
+    void start(std::uint64_t wall_us, std::uint64_t virtual_us);
+
+    std::uint64_t wall_for(std::uint64_t virtual_us) const {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(virtual_us) + offset_us_);
+    }
+    // The virtual moment a wall time maps to (0 before the start).
+    std::uint64_t virtual_at(std::uint64_t wall_us) const {
+        const std::int64_t v = static_cast<std::int64_t>(wall_us) - offset_us_;
+        return v > 0 ? static_cast<std::uint64_t>(v) : 0;
+    }
+    // How far the wall is past the moment virtual_us was due (0 when not yet).
+    std::uint64_t lag_us(std::uint64_t wall_us, std::uint64_t virtual_us) const {
+        const std::uint64_t due = wall_for(virtual_us);
+        return wall_us > due ? wall_us - due : 0;
+    }
+
+    // Virtual time is about to pass `target_us`. Drops a lag beyond the
+    // limit (answering the lag dropped, 0 when none) and then answers, via
+    // wall_for, the wall time to wait for.
+    std::uint64_t drop_long_lag(std::uint64_t wall_us, std::uint64_t target_us);
+    std::uint64_t dropped_us() const { return dropped_us_; }
+
+    // Freezing holds virtual time still; thawing shifts the offset by the
+    // wall time spent frozen, so the game goes on from the same moment.
+    void freeze(std::uint64_t wall_us);
+    void thaw(std::uint64_t wall_us);
+    bool frozen() const { return frozen_; }
+    std::uint64_t frozen_total_us() const { return frozen_total_us_; }
+
+private:
+    std::uint64_t lag_drop_us_;
+    std::int64_t offset_us_ = 0;
+    bool frozen_ = false;
+    std::uint64_t frozen_since_us_ = 0;
+    std::uint64_t frozen_total_us_ = 0;
+    std::uint64_t dropped_us_ = 0;
+};
+
+// When a window's game stands still: minimised or hidden, or without the
+// focus it once had (a window that never had focus runs), unless the player
+// asked it to keep running; never once it is being closed.
+struct WindowPresence {
+    bool minimized = false;
+    bool hidden = false;
+    bool had_focus = false;
+    bool focused = false;
+    bool closing = false;
+    bool keep_running = false;
+    bool freezes() const { return !closing && !keep_running && (minimized || hidden || (had_focus && !focused)); }
+};
+
+// Host input stamped on arrival: the wall time maps onto the virtual
+// timeline, and the stamp always lies after every platform call the program
+// has already made, so input never arrives in the past of the game.
+class InputStamper {
+public:
+    // A platform call happened at virtual time now_us.
+    void platform_call_at(std::uint64_t now_us) {
+        if (now_us + 1 > earliest_us_) earliest_us_ = now_us + 1;
+    }
+    std::uint64_t stamp(const Pacer& pacer, std::uint64_t wall_us) {
+        const std::uint64_t v = pacer.virtual_at(wall_us);
+        earliest_us_ = v > earliest_us_ ? v : earliest_us_;
+        return earliest_us_;
+    }
+
+private:
+    std::uint64_t earliest_us_ = 0;
+};

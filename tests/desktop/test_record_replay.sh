@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# A session played in the real window under Xvfb and recorded (--record):
+# the title screen, the instructions, the options dialog, a game with arrows
+# and a pause left with Esc, a game at level 6 with destroys to Game Over,
+# back to the title, the window closed. veklija-headless runs the recording:
+# its developer log (every presented frame's hash and every speaker change,
+# in virtual time) must equal the desktop's line for line, and the desktop's
+# last picture must equal the headless shot at the recording's end. The
+# capture through SDL's disk audio driver must start every sound where the
+# log puts it, within 1 ms. All of it twice: once on a quiet machine, once
+# with every core kept busy. Then a recording cut off by SIGKILL replays up to
+# the cut, and --replay shows the same frames as the headless run.
+set -u
+game="$1"
+headless="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+busy_pids=()
+stop_busy() { for p in ${busy_pids[@]+"${busy_pids[@]}"}; do kill "$p" 2>/dev/null; done; busy_pids=(); }
+trap 'stop_busy; cleanup' EXIT
+require_tools xdotool import convert identify python3
+
+start_xvfb 1600x1200
+check() {  # OK WHAT
+    if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
+}
+
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+    scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
+    left=$(((WIDTH - 640 * scale) / 2))
+    top=$(((HEIGHT - 480 * scale) / 2))
+}
+point() { xdotool mousemove --window "$window" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2)); sleep 0.1; }
+click() { point "$1" "$2"; xdotool mousedown 1; sleep 0.08; xdotool mouseup 1; }
+keys() { xdotool key --delay 80 "$@"; }
+
+# Compares the desktop's last picture with the headless shot at the
+# recording's end, the pointer's box aside.
+same_picture() {  # GRAB.png SHOT.png X Y
+    (cd "$here" && python3 -c '
+import sys
+from full_run_screen import Picture, compare, size, rgb
+grab, shot, px, py = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+w, h = size(grab)
+problems = compare(Picture(w, h, rgb(grab)), shot, [], [(px - 1, py - 1, px + 12, py + 17)])
+for p in problems: print("      " + p)
+sys.exit(1 if problems else 0)' "$@")
+}
+
+# Same log lines up to a virtual time (all when none given).
+same_log() {  # A B [UNTIL_US]
+    local until="${3:-}"
+    if [ -n "$until" ]; then
+        diff <(awk -v u="$until" '$2 <= u' "$1") <(awk -v u="$until" '$2 <= u' "$2") >"$work/log.diff"
+    else
+        diff "$1" "$2" >"$work/log.diff"
+    fi
+    local rc=$?
+    [ $rc -ne 0 ] && head -5 "$work/log.diff" | sed 's/^/      /'
+    return $rc
+}
+
+session() {  # NAME: plays the session, recording it to $work/NAME.*
+    local name="$1"
+    start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" -- \
+        --record "$work/$name.rec" --dev-log "$work/$name.log" --stats "$work/$name.stats"
+    geometry
+    point 20 20
+    keys i space; click 20 20; keys x
+    keys o l; click 380 335; point 20 20; keys Escape
+    sleep 0.3
+    # A game at level 3: arrows, a pause and out.
+    xdotool key --delay 40 Return Down Down Right Right Tab
+    sleep 0.5; keys Tab; sleep 1; keys Left Up; sleep 0.3; keys Escape
+    sleep 0.3
+    point 20 20
+    keys o L L L L L L L; keys Escape
+    sleep 0.3
+    keys Return
+    sleep 0.5
+    python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 >"$work/$name.play" ||
+        { cat "$work/$name.play"; failures=$((failures + 1)); }
+    sleep 1.5   # the jingle
+    keys Escape
+    sleep 0.5
+    point 30 40
+    sleep 0.3
+    import -window "$window" "$work/$name.png"
+    finish_game
+    cp "$work/$name.rec" "$work/$name.replay"
+    echo "shot $work/$name.end.png" >>"$work/$name.replay"
+    "$headless" --dev-log "$work/$name.hlog" "$work/$name.replay" 2>"$work/$name.herr"
+    check $? "$name: veklija-headless runs the recording ($(grep -c '' "$work/$name.rec") lines)"
+    same_log "$work/$name.log" "$work/$name.hlog"
+    check $? "$name: the same $(grep -c '^frame' "$work/$name.log") frames and $(grep -c '^tone' "$work/$name.log") speaker changes at the same virtual times"
+    same_picture "$work/$name.png" "$work/$name.end.png" 30 40
+    check $? "$name: the desktop's last picture equals the headless shot at the recording's end"
+    python3 "$here/sound_vs_log.py" "$work/$name.raw" "$work/$name.log" || failures=$((failures + 1))
+    python3 "$here/full_run_sound.py" "$work/$name.raw" --destroys 3 --jingle >"$work/$name.sound" ||
+        { cat "$work/$name.sound"; failures=$((failures + 1)); }
+    grep -E '^(tick_rate_hz|ticks_skipped|lag_|input_delay|presents)' "$work/$name.stats" | tr '\n' ' ' | sed 's/^/      /'; echo
+}
+
+echo "--- a quiet machine"
+session quiet
+
+echo "--- every core busy"
+for _ in $(seq 1 "$(nproc)"); do (while :; do :; done) & busy_pids+=($!); done
+session loaded
+stop_busy
+
+echo "--- a recording cut off by SIGKILL"
+start_game -- --record "$work/cut.rec" --dev-log "$work/cut.log"
+geometry
+point 20 20
+keys o l Escape
+sleep 0.3
+xdotool key --delay 40 Return Down Right Right
+sleep 2.5
+kill -KILL "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""
+last_at=$(awk '$1 == "at" { t = $2 } END { print t }' "$work/cut.rec")
+"$headless" --dev-log "$work/cut.hlog" "$work/cut.rec" 2>/dev/null
+check $? "the cut recording runs ($(grep -c '' "$work/cut.rec") lines, up to $last_at us)"
+same_log "$work/cut.log" "$work/cut.hlog" "$last_at"
+check $? "up to the cut the headless run shows the desktop's frames ($(awk -v u="$last_at" '$1 == "frame" && $2 <= u' "$work/cut.log" | wc -l))"
+awk -v u="$last_at" '$1 == "frame" && $2 <= u' "$work/cut.log" | grep -q . && [ "$last_at" -gt 2000000 ]
+check $? "the cut recording holds the last seconds"
+
+echo "--- --replay shows the headless run's frames"
+"$headless" --dev-log "$work/cut.rlog" "$work/cut.rec" 2>/dev/null
+start_game -- --replay "$work/cut.rec" --dev-log "$work/replay.log"
+for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && { echo "FAIL  the replay did not end"; kill -KILL "$game_pid"; failures=$((failures + 1)); }
+wait "$game_pid"; check $? "the replay ends by itself with 0"
+game_pid=""
+same_log "$work/replay.log" "$work/cut.rlog"
+check $? "the replay in the window presented the same $(grep -c '^frame' "$work/replay.log") frames"
+
+[ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
+[ "$failures" -eq 0 ]
