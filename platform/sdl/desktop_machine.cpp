@@ -37,6 +37,7 @@ public:
         // The events subsystem also turns SIGINT and SIGTERM into a quit
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
+        window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
         speaker_.open();
     }
     ~DesktopMachine() override {
