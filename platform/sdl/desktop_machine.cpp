@@ -38,7 +38,7 @@ public:
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
         window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
-        speaker_.open();
+        if (!options.no_sound) speaker_.open(options.volume);
     }
     ~DesktopMachine() override {
         speaker_.close();
