@@ -20,6 +20,8 @@
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/dos_keys.h"
+#include "platform/sdl/gamepad_input.h"
+#include "platform/sdl/host_key_repeat.h"
 #include "platform/sdl/run_log.h"
 #include "platform/sdl/speaker_output.h"
 #include "platform/sdl/x11_errors.h"
@@ -39,8 +41,10 @@ public:
         SDL_Init(SDL_INIT_EVENTS);
         window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
         if (!options.no_sound) speaker_.open(options.volume);
+        gamepads_.start();
     }
     ~DesktopMachine() override {
+        gamepads_.stop();
         speaker_.close();
         const SpeakerOutput::Latency latency = speaker_.latency();
         log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
@@ -68,12 +72,15 @@ private:
     void handle(const SDL_Event& e, InputSink& sink);
     void handle_window_event(const SDL_WindowEvent& e, InputSink& sink);
     void key(InputSink& sink, DosKey k);
+    bool gamepad_keys(InputSink& sink, const SDL_Event* e);
     void pointer_moved(int window_x, int window_y, InputSink& sink);
     void buttons_changed(InputSink& sink, std::uint16_t buttons);
 
     DesktopOptions options_;
     DesktopWindow window_;
     SpeakerOutput speaker_;
+    GamepadInput gamepads_;
+    std::vector<DosKey> pad_keys_;
     RunLog log_;
     bool video_ = false;
     bool quitting_ = false;
@@ -123,6 +130,7 @@ void DesktopMachine::open_display() {
         std::exit(1);
     }
     log_.renderer(window_.renderer_name());
+    gamepads_.set_repeat(host_key_repeat(SDL_GetWindowFromID(window_.id())));
 }
 
 void DesktopMachine::present(const FrameView& frame) {
@@ -163,6 +171,7 @@ void DesktopMachine::pump(InputSink& sink) {
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e) != 0) handle(e, sink);
     if (quitting_) throw QuitRequested{};
+    gamepad_keys(sink, nullptr);
     if (frame_pending_ && desktop_clock_us() - pending_since_us_ >= longest_hold_us) show_pending_frame();
     if (redraw_) {
         redraw_ = false;
@@ -204,6 +213,15 @@ void DesktopMachine::key(InputSink& sink, DosKey k) {
     log_.key(k.code, k.extended, kept);
 }
 
+// A pad's event (or, without one, the held direction's repeats) as keys.
+bool DesktopMachine::gamepad_keys(InputSink& sink, const SDL_Event* e) {
+    pad_keys_.clear();
+    const bool taken = e != nullptr ? gamepads_.handle(*e, SDL_GetTicks(), pad_keys_) : false;
+    if (e == nullptr) gamepads_.repeat(SDL_GetTicks(), pad_keys_);
+    for (const DosKey& k : pad_keys_) key(sink, k);
+    return taken;
+}
+
 void DesktopMachine::buttons_changed(InputSink& sink, std::uint16_t buttons) {
     if (buttons == buttons_) return;
     buttons_ = buttons;
@@ -222,6 +240,7 @@ void DesktopMachine::pointer_moved(int window_x, int window_y, InputSink& sink) 
 void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
     if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
         log_.input_delay(SDL_GetTicks() - e.common.timestamp);
+    if (gamepad_keys(sink, &e)) return;
     switch (e.type) {
     case SDL_QUIT: quitting_ = true; break;
     case SDL_WINDOWEVENT: handle_window_event(e.window, sink); break;
@@ -280,6 +299,7 @@ void DesktopMachine::handle_window_event(const SDL_WindowEvent& e, InputSink& si
         // What is held when the window loses the keyboard is let go: the
         // game never sees a button stuck down.
         buttons_changed(sink, 0);
+        gamepads_.release_all();
         swallow_text_ = false;
         break;
     default: break;
