@@ -108,6 +108,11 @@ bool DesktopWindow::open() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
         SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 && !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
         format_ = info.texture_formats[0];
+    // Better still the window's own format, where the renderer takes it: a
+    // software renderer then copies and scales without converting.
+    const Uint32 window_format = SDL_GetWindowPixelFormat(window_);
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == window_format && SDL_BYTESPERPIXEL(window_format) == 4) format_ = window_format;
     renderer_name_ = info.name != nullptr ? info.name : "";
     picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, pixel(0x000000));
     recreate_texture();
@@ -137,7 +142,10 @@ void DesktopWindow::recreate_texture() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
     texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                  screen_height);
-    if (texture_ != nullptr) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (texture_ != nullptr) {
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);  // opaque: copied, never blended
+    }
     if (texture_ != nullptr)
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
 }
@@ -199,7 +207,8 @@ void DesktopWindow::redraw() {
 void DesktopWindow::draw_picture(const PictureLayout& picture) {
     if (texture_ == nullptr) return;
     const SDL_Rect destination{picture.x, picture.y, picture.w, picture.h};
-    if (picture.sharp && sharp_.draw(renderer_, texture_, picture.multiple, destination)) return;
+    if (picture.sharp && sharp_.draw(renderer_, texture_, picture.multiple, destination, SDL_GetWindowPixelFormat(window_)))
+        return;
     // A renderer that cannot draw into a texture gets the nearest-neighbour picture at the same size.
     SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
 }

@@ -14,9 +14,11 @@ public:
     ~SharpScaler() { release(); }
 
     // Draws source at destination through an intermediate `multiple` times
-    // its size. False when the renderer cannot draw into a texture; the
-    // caller then draws the picture some other way.
-    bool draw(SDL_Renderer* renderer, SDL_Texture* source, int multiple, const SDL_Rect& destination);
+    // its size, kept in the window's own pixel format (format) when it has
+    // one of four bytes: a software renderer then neither converts nor
+    // blends at each draw. False when the renderer cannot draw into a
+    // texture; the caller then draws the picture some other way.
+    bool draw(SDL_Renderer* renderer, SDL_Texture* source, int multiple, const SDL_Rect& destination, Uint32 format);
     void picture_changed() { stale_ = true; }
     void release();  // before the renderer goes, or after it lost its textures
 
