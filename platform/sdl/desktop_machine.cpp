@@ -282,7 +282,10 @@ void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
         window_.recreate_texture();
         redraw_ = true;
         break;
-    case SDL_RENDER_TARGETS_RESET: redraw_ = true; break;
+    case SDL_RENDER_TARGETS_RESET:
+        window_.targets_lost();
+        redraw_ = true;
+        break;
     default: break;
     }
 }

@@ -38,6 +38,7 @@ public:
     void show(const FrameView& frame);
     void redraw();                 // the kept picture, again
     void recreate_texture();       // after the renderer lost it
+    void targets_lost() { sharp_.picture_changed(); }  // render targets' contents are gone
     void toggle_fullscreen();
 
     // Window coordinates to screen pixels (clamped to the picture); answers
