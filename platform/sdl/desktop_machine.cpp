@@ -72,7 +72,9 @@ private:
     void handle(const SDL_Event& e, InputSink& sink);
     void handle_window_event(const SDL_WindowEvent& e, InputSink& sink);
     void key(InputSink& sink, DosKey k);
-    bool gamepad_keys(InputSink& sink, const SDL_Event* e);
+    bool gamepad_event(InputSink& sink, const SDL_Event& e);
+    void gamepad_repeats(InputSink& sink);
+    void pad_keys(InputSink& sink);
     void pointer_moved(int window_x, int window_y, InputSink& sink);
     void buttons_changed(InputSink& sink, std::uint16_t buttons);
 
@@ -171,7 +173,7 @@ void DesktopMachine::pump(InputSink& sink) {
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e) != 0) handle(e, sink);
     if (quitting_) throw QuitRequested{};
-    gamepad_keys(sink, nullptr);
+    gamepad_repeats(sink);
     if (frame_pending_ && desktop_clock_us() - pending_since_us_ >= longest_hold_us) show_pending_frame();
     if (redraw_) {
         redraw_ = false;
@@ -213,13 +215,22 @@ void DesktopMachine::key(InputSink& sink, DosKey k) {
     log_.key(k.code, k.extended, kept);
 }
 
-// A pad's event (or, without one, the held direction's repeats) as keys.
-bool DesktopMachine::gamepad_keys(InputSink& sink, const SDL_Event* e) {
-    pad_keys_.clear();
-    const bool taken = e != nullptr ? gamepads_.handle(*e, SDL_GetTicks(), pad_keys_) : false;
-    if (e == nullptr) gamepads_.repeat(SDL_GetTicks(), pad_keys_);
+// A pad's event as keys: true when it was a pad's.
+bool DesktopMachine::gamepad_event(InputSink& sink, const SDL_Event& e) {
+    if (!gamepads_.handle(e, SDL_GetTicks(), pad_keys_)) return false;
+    pad_keys(sink);
+    return true;
+}
+
+// The held pad direction's repeats that have come due.
+void DesktopMachine::gamepad_repeats(InputSink& sink) {
+    gamepads_.repeat(SDL_GetTicks(), pad_keys_);
+    pad_keys(sink);
+}
+
+void DesktopMachine::pad_keys(InputSink& sink) {
     for (const DosKey& k : pad_keys_) key(sink, k);
-    return taken;
+    pad_keys_.clear();
 }
 
 void DesktopMachine::buttons_changed(InputSink& sink, std::uint16_t buttons) {
@@ -240,7 +251,7 @@ void DesktopMachine::pointer_moved(int window_x, int window_y, InputSink& sink) 
 void DesktopMachine::handle(const SDL_Event& e, InputSink& sink) {
     if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
         log_.input_delay(SDL_GetTicks() - e.common.timestamp);
-    if (gamepad_keys(sink, &e)) return;
+    if (gamepad_event(sink, e)) return;
     switch (e.type) {
     case SDL_QUIT: quitting_ = true; break;
     case SDL_WINDOWEVENT: handle_window_event(e.window, sink); break;
