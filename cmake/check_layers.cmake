@@ -12,7 +12,8 @@
 #                                  main.cpp also the desktop machine,
 #                                  state_report.* also the headless one
 #
-# System headers: SDL and Xlib only in platform/sdl/ (anywhere in the tree),
+# System headers: SDL and Xlib only in platform/sdl/ (and tests of the
+# desktop machine that drive SDL themselves, e.g. a virtual game controller),
 # libpng only in platform/headless/ among the layers (tools and tests that
 # read or write PNGs link it themselves), emscripten only in platform/web/.
 # tools/ and tests/ sit above every layer; only the system rules apply there.
@@ -68,7 +69,9 @@ endfunction()
 function(system_header_home header layer out)
   set(home "")
   if(header MATCHES "^(SDL2/)?SDL[_.a-zA-Z0-9]*\\.h$" OR header MATCHES "^X11/")
-    set(home platform/sdl)
+    if(NOT layer STREQUAL "tests")
+      set(home platform/sdl)
+    endif()
   elseif(header MATCHES "^(libpng[0-9]*/)?png(conf|libconf)?\\.h$")
     if(NOT layer MATCHES "^(tools|tests)$")
       set(home platform/headless)

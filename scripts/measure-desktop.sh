@@ -5,28 +5,42 @@
 # platform/sdl/run_log.h). Not a test: it prints figures.
 #
 #   scripts/measure-desktop.sh [path/to/veklija] [play seconds, default 20]
+#                              [screen WxH, default 1600x1200] [game option]...
+#
+# e.g. scripts/measure-desktop.sh build/veklija 20 1920x1080 --fullscreen
+# (fullscreen under Xvfb needs a window manager: openbox is started for it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game="${1:-build/veklija}"
 play_s="${2:-20}"
+screen="${3:-1600x1200}"
+shift $(($# < 3 ? $# : 3))
+options=("$@")
 [ -x "$game" ] || { echo "no game binary at $game (build first)"; exit 1; }
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }; done
 
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
+wm_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!
 read -r -t 10 number <"$work/displayfd"
 export DISPLAY=":$number"
+if [[ " ${options[*]-} " == *" --fullscreen "* ]] && command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+fi
 
 ticks_per_s=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
@@ -36,7 +50,7 @@ cpu_percent() {  # seconds
     awk -v d=$((b - a)) -v hz="$ticks_per_s" -v s="$1" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
 }
 
-"$game" --stats "$work/stats" 2>/dev/null &
+"$game" --stats "$work/stats" ${options[@]+"${options[@]}"} 2>/dev/null &
 game_pid=$!
 window=""
 for _ in $(seq 1 100); do

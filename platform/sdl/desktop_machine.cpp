@@ -30,6 +30,8 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/dos_keys.h"
 #include "platform/sdl/hangup.h"
+#include "platform/sdl/gamepad_input.h"
+#include "platform/sdl/host_key_repeat.h"
 #include "platform/sdl/run_log.h"
 #include "platform/sdl/speaker_output.h"
 #include "platform/sdl/x11_errors.h"
@@ -68,7 +70,9 @@ public:
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
         quit_on_hangup();
-        speaker_.open();
+        window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
+        if (!options.no_sound) speaker_.open(options.volume);
+        gamepads_.start();
         pacer_.start(desktop_clock_us(), 0);
         ready_ = true;
     }
@@ -86,6 +90,7 @@ public:
         if (dev_log() == &dev_log_) set_dev_log(nullptr);
         dev_log_.close();
         if (!ready_) return;
+        gamepads_.stop();
         window_.close();
         speaker_.leave_to_process_exit();
         const SpeakerOutput::Latency latency = speaker_.latency();
@@ -116,6 +121,10 @@ private:
     void handle(const SDL_Event& e);
     void handle_window_event(const SDL_WindowEvent& e);
     void queue(TimedInput e);
+    void queue_key(DosKey k);
+    bool gamepad_event(const SDL_Event& e);
+    void gamepad_repeats();
+    void pad_keys();
     void queue_close();
     void delivered(const TimedInput& e, bool kept, InputSink& sink);
     void pointer_moved(int window_x, int window_y);
@@ -125,6 +134,8 @@ private:
     DesktopOptions options_;
     DesktopWindow window_;
     SpeakerOutput speaker_;
+    GamepadInput gamepads_;
+    std::vector<DosKey> pad_keys_;
     RunLog log_;
     DevLog dev_log_;
     ScriptRecorder recorder_;
@@ -227,6 +238,7 @@ void DesktopMachine::open_display() {
         recording_started_ = true;
         recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
     }
+    gamepads_.set_repeat(host_key_repeat(SDL_GetWindowFromID(window_.id())));
 }
 
 void DesktopMachine::present(const FrameView& frame) {
@@ -266,6 +278,7 @@ void DesktopMachine::pump(InputSink& sink) {
     const std::uint64_t now = clock_.now_us();
     stamper_.platform_call_at(now);
     poll_events();
+    gamepad_repeats();
     auto on_delivered = [this, &sink](const TimedInput& e, bool kept) { delivered(e, kept, sink); };
     bool close = live_.deliver(now, sink, on_delivered);
     if (!close && replaying_) close = replay_.deliver(now, sink, on_delivered);
@@ -356,6 +369,14 @@ void DesktopMachine::queue(TimedInput e) {
     live_.add(std::move(e));
 }
 
+void DesktopMachine::queue_key(DosKey k) {
+    if (replaying_) return;
+    TimedInput t;
+    t.kind = k.extended ? TimedInput::Kind::extended : TimedInput::Kind::key;
+    t.a = k.code;
+    queue(std::move(t));
+}
+
 void DesktopMachine::queue_close() {
     if (close_queued_) return;
     close_queued_ = true;
@@ -395,6 +416,24 @@ void DesktopMachine::update_freeze() {
     }
 }
 
+// A pad's event as keys: true when it was a pad's.
+bool DesktopMachine::gamepad_event(const SDL_Event& e) {
+    if (!gamepads_.handle(e, SDL_GetTicks(), pad_keys_)) return false;
+    pad_keys();
+    return true;
+}
+
+// The held pad direction's repeats that have come due.
+void DesktopMachine::gamepad_repeats() {
+    gamepads_.repeat(SDL_GetTicks(), pad_keys_);
+    pad_keys();
+}
+
+void DesktopMachine::pad_keys() {
+    for (const DosKey& k : pad_keys_) queue_key(k);
+    pad_keys_.clear();
+}
+
 void DesktopMachine::buttons_changed(std::uint16_t buttons) {
     if (buttons == buttons_) return;
     buttons_ = buttons;
@@ -418,13 +457,8 @@ void DesktopMachine::pointer_moved(int window_x, int window_y) {
 }
 
 void DesktopMachine::handle(const SDL_Event& e) {
-    auto key = [this](DosKey k) {
-        if (replaying_) return;
-        TimedInput t;
-        t.kind = k.extended ? TimedInput::Kind::extended : TimedInput::Kind::key;
-        t.a = k.code;
-        queue(std::move(t));
-    };
+    if (gamepad_event(e)) return;
+    auto key = [this](DosKey k) { queue_key(k); };
     switch (e.type) {
     case SDL_QUIT: queue_close(); break;
     case SDL_SYSWMEVENT:
@@ -469,7 +503,10 @@ void DesktopMachine::handle(const SDL_Event& e) {
         window_.recreate_texture();
         redraw_ = true;
         break;
-    case SDL_RENDER_TARGETS_RESET: redraw_ = true; break;
+    case SDL_RENDER_TARGETS_RESET:
+        window_.targets_lost();
+        redraw_ = true;
+        break;
     default: break;
     }
 }
@@ -500,6 +537,7 @@ void DesktopMachine::handle_window_event(const SDL_WindowEvent& e) {
         // game never sees a button stuck down.
         presence_.focused = false;
         buttons_changed(0);
+        gamepads_.release_all();
         swallow_text_ = false;
         break;
     default: break;

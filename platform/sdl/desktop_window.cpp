@@ -33,9 +33,10 @@ constexpr const char* arrow[] = {
     "      XX    ",
 };
 
-// Start at twice the size where the desktop has room for it (and a title
-// bar), else at the largest whole multiple that fits, at least once.
-int starting_scale() {
+// Start at the multiple asked for (within the largest window), else at twice
+// the size where the desktop has room for it (and a title bar), else once.
+int starting_scale(int asked) {
+    if (asked > 0) return std::min(asked, DesktopWindow::largest_window_side / screen_width);
     SDL_Rect usable{0, 0, screen_width, screen_height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     constexpr int title_bar = 40;
@@ -60,9 +61,10 @@ void set_icon(SDL_Window* window) {
 bool DesktopWindow::open() {
     if (window_ != nullptr) return true;
     choose_renderer();
-    const int scale = starting_scale();
+    const int scale = starting_scale(choices_.scale);
+    const Uint32 fullscreen = choices_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow("Veklija", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                               screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (window_ == nullptr) {
         std::fprintf(stderr, "veklija: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -88,10 +90,17 @@ bool DesktopWindow::open() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0 &&
         SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 && !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0]))
         format_ = info.texture_formats[0];
+    // Better still the window's own format, where the renderer takes it: a
+    // software renderer then copies and scales without converting.
+    const Uint32 window_format = SDL_GetWindowPixelFormat(window_);
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == window_format && SDL_BYTESPERPIXEL(window_format) == 4) format_ = window_format;
     renderer_name_ = info.name != nullptr ? info.name : "";
     picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, pixel(0x000000));
     recreate_texture();
-    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    windowed_w_ = screen_width * scale;
+    windowed_h_ = screen_height * scale;
+    if (!choices_.fullscreen) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     // After the renderer: making an OpenGL one may have made the window anew.
     watch_for_destroyed_window(window_);
     redraw();
@@ -101,6 +110,7 @@ bool DesktopWindow::open() {
 void DesktopWindow::close() {
     if (cursor_hidden_) SDL_ShowCursor(SDL_ENABLE);
     cursor_hidden_ = false;
+    sharp_.release();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -111,10 +121,15 @@ void DesktopWindow::close() {
 
 void DesktopWindow::recreate_texture() {
     if (renderer_ == nullptr) return;
+    sharp_.release();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
     texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, screen_width,
                                  screen_height);
+    if (texture_ != nullptr) {
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);  // opaque: copied, never blended
+    }
     if (texture_ != nullptr)
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
 }
@@ -128,6 +143,7 @@ void DesktopWindow::show(const FrameView& frame) {
     if (frame.pointer_visible) draw_pointer(frame.pointer_x, frame.pointer_y);
     if (texture_ != nullptr)
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), screen_width * static_cast<int>(sizeof(std::uint32_t)));
+    sharp_.picture_changed();
     redraw();
 }
 
@@ -158,11 +174,7 @@ DesktopWindow::Layout DesktopWindow::layout() const {
     int out_w = screen_width, out_h = screen_height, win_w = screen_width, win_h = screen_height;
     if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (window_ != nullptr) SDL_GetWindowSize(window_, &win_w, &win_h);
-    l.scale = std::max(1, std::min(out_w / screen_width, out_h / screen_height));
-    l.picture.w = screen_width * l.scale;
-    l.picture.h = screen_height * l.scale;
-    l.picture.x = (out_w - l.picture.w) / 2;
-    l.picture.y = (out_h - l.picture.h) / 2;
+    l.picture = layout_picture(out_w, out_h, choices_.scaling);
     l.pixels_per_point_x = win_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
     l.pixels_per_point_y = win_h > 0 ? static_cast<double>(out_h) / win_h : 1.0;
     return l;
@@ -189,11 +201,19 @@ bool DesktopWindow::within_largest_size() {
 
 void DesktopWindow::redraw() {
     if (renderer_ == nullptr || !within_largest_size()) return;
-    const Layout l = layout();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &l.picture);
+    draw_picture(layout().picture);
     SDL_RenderPresent(renderer_);
+}
+
+void DesktopWindow::draw_picture(const PictureLayout& picture) {
+    if (texture_ == nullptr) return;
+    const SDL_Rect destination{picture.x, picture.y, picture.w, picture.h};
+    if (picture.sharp && sharp_.draw(renderer_, texture_, picture.multiple, destination, SDL_GetWindowPixelFormat(window_)))
+        return;
+    // A renderer that cannot draw into a texture gets the nearest-neighbour picture at the same size.
+    SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
 }
 
 void DesktopWindow::toggle_fullscreen() {
@@ -215,15 +235,15 @@ bool DesktopWindow::to_screen(int window_x, int window_y, int& x, int& y) const 
     const double px = (window_x + 0.5) * l.pixels_per_point_x - l.picture.x;
     const double py = (window_y + 0.5) * l.pixels_per_point_y - l.picture.y;
     const bool inside = px >= 0 && py >= 0 && px < l.picture.w && py < l.picture.h;
-    x = std::clamp(static_cast<int>(px >= 0 ? px / l.scale : -1), 0, screen_width - 1);
-    y = std::clamp(static_cast<int>(py >= 0 ? py / l.scale : -1), 0, screen_height - 1);
+    x = std::clamp(static_cast<int>(px >= 0 ? px * screen_width / l.picture.w : -1), 0, screen_width - 1);
+    y = std::clamp(static_cast<int>(py >= 0 ? py * screen_height / l.picture.h : -1), 0, screen_height - 1);
     return inside;
 }
 
 void DesktopWindow::to_window(int x, int y, int& window_x, int& window_y) const {
     const Layout l = layout();
-    const double px = l.picture.x + (x + 0.5) * l.scale;
-    const double py = l.picture.y + (y + 0.5) * l.scale;
+    const double px = l.picture.x + (x + 0.5) * l.picture.w / screen_width;
+    const double py = l.picture.y + (y + 0.5) * l.picture.h / screen_height;
     window_x = static_cast<int>(px / l.pixels_per_point_x);
     window_y = static_cast<int>(py / l.pixels_per_point_y);
 }

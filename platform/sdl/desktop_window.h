@@ -1,8 +1,8 @@
 #pragma once
-// The window the picture lives in: 640 x 480 scaled by a whole multiple,
-// centred on black, nearest-neighbour, with the driver's arrow pointer drawn
-// in the game's own pixels. It keeps the last picture, so that an expose or
-// a resize shows it again without the game.
+// The window the picture lives in: 640 x 480 centred on black, scaled by a
+// whole multiple or sharply to the largest 4:3 area (picture_layout.h), with
+// the driver's arrow pointer drawn in the game's own pixels. It keeps the
+// last picture, so that an expose or a resize shows it again without the game.
 
 #include <SDL.h>
 
@@ -11,14 +11,30 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/sdl/desktop_options.h"
+#include "platform/sdl/picture_layout.h"
+#include "platform/sdl/sharp_scaler.h"
+
+// How the window starts and scales, from the command line.
+struct WindowChoices {
+    int scale = 0;  // the starting multiple; 0: 2x where it fits, else 1x
+    bool fullscreen = false;
+    Scaling scaling = Scaling::automatic;
+};
 
 class DesktopWindow {
 public:
+    // The largest window side in pixels. SDL's software renderer gives a
+    // window a framebuffer of width x height x 4 bytes and overflows past
+    // 4 GiB; 8192 is room for an 8K display either way up, at 256 MB.
+    static constexpr int largest_window_side = 8192;
+
     DesktopWindow() = default;
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
     ~DesktopWindow() { close(); }
 
+    void choose(const WindowChoices& choices) { choices_ = choices; }  // before open()
     bool open();  // false (with the reason on stderr) when no window can be made
     void close();
     bool is_open() const { return window_ != nullptr; }
@@ -27,6 +43,7 @@ public:
     void show(const FrameView& frame);
     void redraw();                 // the kept picture, again
     void recreate_texture();       // after the renderer lost it
+    void targets_lost() { sharp_.picture_changed(); }  // render targets' contents are gone
     void toggle_fullscreen();
 
     // Window coordinates to screen pixels (clamped to the picture); answers
@@ -41,23 +58,21 @@ public:
 
 private:
     struct Layout {
-        int scale = 1;
-        SDL_Rect picture{0, 0, 640, 480};  // in output pixels
+        PictureLayout picture;  // in output pixels
         double pixels_per_point_x = 1;
         double pixels_per_point_y = 1;
     };
-    // The largest window side in pixels. SDL's software renderer gives a
-    // window a framebuffer of width x height x 4 bytes and overflows past
-    // 4 GiB; 8192 is room for an 8K display either way up, at 256 MB.
-    static constexpr int largest_window_side = 8192;
     bool within_largest_size();  // false: too large to draw, asked back
     Layout layout() const;
+    void draw_picture(const PictureLayout& picture);
     void draw_pointer(int x, int y);
     std::uint32_t pixel(std::uint32_t rgb) const;  // 0xRRGGBB in the texture's format
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SharpScaler sharp_;
+    WindowChoices choices_;
     Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
     std::string renderer_name_;
     std::vector<std::uint32_t> picture_;  // 640 x 480 in format_, pointer included

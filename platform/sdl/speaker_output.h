@@ -2,7 +2,8 @@
 // The PC speaker through the audio device. The game's thread hands over
 // timestamped changes; the audio callback places each one at the sample
 // that matches the game's clock, a fixed small latency later, and renders
-// the tone there. Without an audio device the game plays on in silence.
+// the tone there. Without an audio device the game plays on in silence,
+// after one line on standard error saying so.
 
 #include <SDL.h>
 
@@ -23,7 +24,9 @@ public:
     SpeakerOutput& operator=(const SpeakerOutput&) = delete;
     ~SpeakerOutput() { close(); }
 
-    bool open();
+    // volume_percent scales the amplitude linearly: 100 is the synth's own
+    // -12 dBFS peaks, 50 is -18 dBFS, 0 silence.
+    bool open(int volume_percent = 100);
     void close();
     // At the end of the process: our callback is never called again, and the
     // device is left to the process's end rather than closed, which would
@@ -55,6 +58,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
     double rate_ = sample_rate_hz;
+    float gain_ = 1.0f;
     double latency_samples_ = 2.0 * buffer_frames;  // the changes' fixed delay: room for a late callback
 
     // Handed over under the mutex; the callback only try-locks it, so it

@@ -73,6 +73,21 @@ else
     echo "ok    game pointer $gx,$gy, host pointer $((X - WX)),$((Y - WY)) in the 2x window"
 fi
 
+echo "--- a pointer parked outside the window is not moved by an arrow"
+xdotool mousemove 1500 1100; sleep 0.3
+mark_trace
+xdotool key Down; expect_trace "ext 80"; sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+if [ "$X" -eq 1500 ] && [ "$Y" -eq 1100 ]; then echo "ok    host pointer still at 1500,1100"; else
+    echo "FAIL: the host pointer was moved to $X,$Y"; failures=$((failures + 1)); fi
+echo "--- and back over the window, the next arrow moves it again"
+xdotool mousemove --window "$window" 1000 900; sleep 0.3
+mark_trace
+xdotool key Down; expect_trace "ext 80"; sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+if [ "$X" -ne 1000 ] || [ "$Y" -ne 900 ]; then echo "ok    host pointer moved to $X,$Y"; else
+    echo "FAIL: the host pointer stayed at $X,$Y"; failures=$((failures + 1)); fi
+
 echo "--- buttons"
 xdotool mousemove --window "$window" 1270 950; sleep 0.1   # off the well: a click there does nothing
 for b in "1 1" "3 2" "2 4"; do

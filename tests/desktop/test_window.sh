@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: it opens at 2x, shows the title screen exactly
 # as the headless runner draws it, scales by whole multiples with black
-# borders, maps the pointer through that at every size, keeps Alt+Enter to
-# itself, stays within its largest size, and closing it ends the program with
-# exit code 0.
+# borders (--integer; test_scaling.sh measures the sharp scaling), maps the
+# pointer through that at every size, keeps Alt+Enter to itself, stays within
+# its largest size, and closing it ends the program with exit code 0.
 set -u
 game="$1"
 headless="$2"
@@ -19,7 +19,7 @@ printf 'wait 30\nshot %s/reference.png\nwait 1\n' "$work" >"$work/title.script"
 "$headless" "$work/title.script" || { echo "FAIL: the headless runner failed"; exit 1; }
 
 start_xvfb 1600x1200
-start_game -- --stats "$work/stats"
+start_game -- --integer --stats "$work/stats"
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}'; }
 pointer_at() {  # window coordinates -> expected screen pixel

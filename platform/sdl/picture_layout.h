@@ -1,0 +1,30 @@
+#pragma once
+// Where the 640 x 480 picture goes in a window of a given size, and how it
+// is scaled there. Plain arithmetic, no SDL: the rule is unit-tested.
+//
+// Whole multiples are exact: every game pixel a square block of k x k. When
+// the largest whole multiple would leave much of the window black, the
+// picture fills the largest 4:3 area instead, by sharp scaling: enlarged
+// nearest-neighbour to the smallest whole multiple at least that big, then
+// shrunk smoothly to the final size. Shrinking from the next multiple up
+// mixes at most one output pixel at each block edge (enlarging from the one
+// below would smear each edge over more than a pixel), so blocks keep square
+// edges.
+
+#include "platform/sdl/desktop_options.h"
+
+struct PictureLayout {
+    int x = 0;  // in output pixels
+    int y = 0;
+    int w = 640;
+    int h = 480;
+    bool sharp = false;  // false: a whole multiple, drawn nearest-neighbour
+    int multiple = 1;    // the whole multiple; with sharp, the intermediate's
+};
+
+// "Much of it black": a whole multiple is kept while it reaches this share of
+// the largest 4:3 fit's height (and so its width), i.e. borders of at most
+// 5 % a side beyond what the window's shape already leaves.
+constexpr double whole_multiple_share = 0.9;
+
+PictureLayout layout_picture(int out_w, int out_h, Scaling scaling);

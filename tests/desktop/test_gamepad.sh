@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A virtual game controller through every screen of the real program in a
+# real window: Y opens the instructions and A turns their pages, X opens the
+# options and B closes them, A starts a game, the d-pad and the stick move
+# (a held direction repeats), Start pauses and resumes, a pad unplugged while
+# holding a direction leaves nothing held, one plugged in during play works,
+# B ends the game and Back on the title screen ends the program with 0.
+set -u
+game="$1"
+headless="$2"
+player="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+trap 'exec 5>&-; cleanup' EXIT
+require_tools xdotool import convert identify python3
+
+printf '%s\n' 'wait 30' "shot $work/title.png" 'key I' 'wait 30' "shot $work/page1.png" \
+    'key Enter' 'wait 10' 'key Enter' 'wait 10' 'key Enter' 'wait 30' 'key O' 'wait 30' "shot $work/options.png" \
+    'wait 1' >"$work/refs.script"
+"$headless" "$work/refs.script" || { echo "FAIL: the headless runner failed"; exit 1; }
+
+start_xvfb 1600x1200
+mkfifo "$work/pad"
+game="$player"
+start_game -- "$work/pad"
+exec 5>"$work/pad"
+pad() { echo "$*" >&5; sleep 0.4; }
+shot_matches() {  # what
+    import -window "$window" "$work/shot.png"
+    python3 "$here/screen_compare.py" "$work/shot.png" "$work/$1.png" 0 0 2 320 240 >/dev/null &&
+        echo "ok    $1 as the headless runner draws it" || { echo "FAIL: the $1 differs"; failures=$((failures + 1)); }
+}
+step() {  # trace-line pad-command...
+    local want="$1"; shift
+    mark_trace
+    pad "$@"
+    expect_trace "$want" && echo "ok    $* -> $want"
+}
+
+pad plug
+shot_matches title
+step "key 73" press y;  shot_matches page1
+step "key 13" press a
+step "key 13" press a
+step "key 13" press a;  shot_matches title
+step "key 79" press x;  shot_matches options
+step "key 27" press b;  shot_matches title
+step "key 13" press a   # a game
+step "ext 77" press dpright
+step "ext 80" axis lefty 30000
+pad axis lefty 0
+step "ext 75" axis leftx -30000
+pad axis leftx 0
+
+echo "--- a held direction repeats"
+mark_trace
+pad down dpup; sleep 1.5; pad up dpup
+count=$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -c '^ext 72$')
+[ "$count" -ge 5 ] && echo "ok    up held 1.9 s: $count codes" || { echo "FAIL: up held gave $count codes"; failures=$((failures + 1)); }
+
+step "key 9" press start  # paused
+step "key 9" press start  # and on again
+
+echo "--- unplugged while holding a direction: nothing stays held"
+pad down dpleft
+mark_trace
+pad unplug; sleep 1.5
+count=$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -c '^ext 75$')
+[ "$count" -eq 0 ] && echo "ok    no repeats after unplugging" || { echo "FAIL: $count repeats after unplugging"; failures=$((failures + 1)); }
+pad plug
+step "ext 77" press dpright
+
+step "key 27" press b     # the game ends
+step "key 27" press back  # and so does the program
+for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then
+    echo "FAIL: Back on the title screen did not end the program"; failures=$((failures + 1))
+else
+    wait "$game_pid"; rc=$?
+    [ "$rc" -eq 0 ] && echo "ok    the program ended with 0" || { echo "FAIL: exit code $rc"; failures=$((failures + 1)); }
+fi
+game_pid=""
+[ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
+[ "$failures" -eq 0 ]
