@@ -15,9 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/graphics.h"
 #include "platform/headless/session.h"
-#include "platform/stroke_font.h"
+#include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
 
@@ -40,28 +39,6 @@ bool read_all(const std::string& path, std::string& text) {
     }
     text = buffer.str();
     return true;
-}
-
-// Registration is handed a copy of each table named, with a byte spoilt.
-void damage(const std::vector<DamagedTable>& tables_to_damage) {
-    static std::vector<std::uint8_t> driver, small_font, triplex_font;
-    GraphicsTables& tables = graphics_tables();
-    for (DamagedTable which : tables_to_damage) {
-        switch (which) {
-        case DamagedTable::driver:
-            driver = damaged_copy_of_driver_table();
-            tables.driver = driver.data();
-            break;
-        case DamagedTable::small_font:
-            small_font = damaged_copy_of_font_table(tables.small_font);
-            tables.small_font = small_font.data();
-            break;
-        case DamagedTable::triplex_font:
-            triplex_font = damaged_copy_of_font_table(tables.triplex_font);
-            tables.triplex_font = triplex_font.data();
-            break;
-        }
-    }
 }
 
 }  // namespace
@@ -96,7 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line, e.message.c_str());
     }
     if (!parsed.errors.empty()) return session_bad_script;
-    damage(parsed.script.damage);
+    damage_graphics_tables(parsed.script.damage);
 
     SessionHooks hooks;
     hooks.program = veklija_main;
