@@ -42,7 +42,7 @@ sources=(
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' \
-    -sFILESYSTEM=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
+    -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
     --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js platform/web/page.js \
     -o "$out/veklija.js"
 cp platform/web/index.html "$out/index.html"

@@ -3,16 +3,20 @@
 // script (?script=NAME.txt, the headless runner's format) and a seed
 // (?seed=N); the game itself takes neither.
 
+#include <emscripten.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/emulated_pc.h"
 #include "platform/headless/script.h"
+#include "platform/headless/state_dump.h"
 #include "platform/web/page_bindings.h"
 #include "platform/web/web_machine.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
+#include "shell/state_report.h"
 
 int main() {
     WebSetup setup;
@@ -38,4 +42,13 @@ int main() {
     detach_machine();
     veklija_page_ended(code);
     return code;
+}
+
+// Test hook: the state dump of this moment, as the runner's `state` writes
+// it (window.veklija.stateNow() in the page).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* veklija_state_now() {
+    static std::string json;
+    if (!machine_booted()) return "{}";
+    json = json_object({platform_state_members(machine().now_us()), game_state_members()});
+    return json.c_str();
 }

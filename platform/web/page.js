@@ -348,7 +348,7 @@ var Veklija = (function () {
 
   Module['print'] = function (line) { page.printed.push(line); };
   Module['printErr'] = function (line) { console.warn(line); };
-  Module['quit'] = function (status) { page.end(status); };
+  Module['onExit'] = function (status) { page.end(status); };
   Module['onAbort'] = function (what) { fail('The game stopped: ' + what); };
   Module['preRun'] = [function () {
     page.start();
@@ -382,6 +382,8 @@ var Veklija = (function () {
              backingWidth: page.screen.width, backingHeight: page.screen.height, scale: page.scale };
   };
   page.test.speakerPeak = page.speakerPeak;
+  page.test.stateNow = function () { return JSON.parse(UTF8ToString(Module['_veklija_state_now']())); };
+  page.test.sampleRate = function () { return audio.ctx ? audio.ctx.sampleRate : 0; };
   page.test.audioState = function () { return audio.ctx ? audio.ctx.state : 'none'; };
   return page;
 })();

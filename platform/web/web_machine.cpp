@@ -159,6 +159,7 @@ void WebMachine::wait_until(std::uint64_t deadline_us) {
 
 void WebMachine::idle(std::uint64_t frame_boundary_us) {
     clock_.idle(std::min(frame_boundary_us, next_due_us()), !scripted_);
+    report_clock();
 }
 
 std::uint32_t WebMachine::wall_seconds() {
