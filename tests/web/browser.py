@@ -113,12 +113,18 @@ class Browser:
                   deviceScaleFactor=scale, mobile=False)
 
     def open(self, url):
+        """Loads the page afresh and waits until its script has run."""
         self.send("Page.navigate", url=url)
+        self.wait_for(f"location.href === {json.dumps(url)} && document.readyState === 'complete' && "
+                      "window.veklija !== undefined", 30, f"the page {url}")
 
     def wait_for(self, expression, timeout=30, what=None):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            value = self.js(expression)
+            try:
+                value = self.js(expression)
+            except RuntimeError:
+                value = None  # the page is still loading
             if value:
                 return value
             time.sleep(0.05)

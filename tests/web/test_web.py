@@ -351,7 +351,7 @@ def main():
     if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    HEADLESS, BUILD, group = sys.argv[1:]
+    HEADLESS, BUILD, group = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     if not os.path.exists(os.path.join(BUILD, "veklija.wasm")):
         print(f"skipped: no web build in {BUILD} (scripts/build-web.sh makes it)")
         return 77
