@@ -264,7 +264,9 @@ var Veklija = (function () {
       var earliest = Math.round((audio.ctx.currentTime + leadSeconds) * rate);
       var mapped = audio.anchorSample + (atUs - audio.anchorUs) * rate / 1e6;
       var silent = audio.lastHz === 0 && audio.ctx.currentTime * rate >= audio.lastSample;
-      var off = Math.abs(mapped - earliest) > 0.0015 * rate;
+      // In silence the mapping follows the audio clock when it has wandered
+      // off by more than the jitter of its render quanta.
+      var off = Math.abs(mapped - earliest) > 0.25 * leadSeconds * rate;
       if (audio.anchorSample < 0 || mapped < earliest - 0.75 * leadSeconds * rate || (silent && off)) {
         audio.anchorUs = atUs;
         audio.anchorSample = earliest;
