@@ -26,7 +26,7 @@ wasm_flags=(-std=c++20 -Oz -Wall -Wextra -I.)
 # The speaker's synth as its own small module, for the AudioWorklet; it
 # travels inside veklija.js, so the page stays one .js and one .wasm.
 em++ "${wasm_flags[@]}" -fno-exceptions platform/tone_synth.cpp platform/web/synth_export.cpp \
-    --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sINITIAL_MEMORY=1MB -sTOTAL_STACK=64KB -o "$gen/speaker.wasm"
+    --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sINITIAL_MEMORY=1MB -sTOTAL_STACK=64KB -sMALLOC=emmalloc -o "$gen/speaker.wasm"
 printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > "$gen/speaker_wasm.js"
 
 sources=(
@@ -38,10 +38,13 @@ sources=(
     shell/program.cpp shell/state_report.cpp shell/damaged_tables.cpp
     "$gen/stroke_font_data.cpp"
 )
+# Code that never waits need not be able to unwind for a sleep: the state
+# dumps, the script's parser, formatting and the heap.
+never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","key_by_name*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule_script*","*to_rgba*","draw_pointer_arrow*"]'
 # ASYNCIFY lets the game's blocking waits yield to the browser; -fexceptions
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
-    -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' \
+    -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' -sASYNCIFY_REMOVE="$never_sleeps" -sMALLOC=emmalloc \
     -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
     --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js platform/web/page.js \
     -o "$out/veklija.js"

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-          hershey-fonts-data xvfb xdotool imagemagick sox x11-utils python3)
+          hershey-fonts-data xvfb xdotool imagemagick sox x11-utils python3
+          emscripten chromium python3-websocket)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 
 missing=()

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -37,13 +36,19 @@ std::optional<T> number(const std::string& s, T low, T high) {
     return value;
 }
 
+// Words as `>>` would read them, without pulling a stream (and its locale
+// machinery) into the browser build.
+constexpr const char* blanks = " \t\n\v\f\r";
+
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) {
+    std::size_t at = line.find_first_not_of(blanks);
+    while (at != std::string::npos) {
+        const std::size_t end = line.find_first_of(blanks, at);
+        std::string w = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (w[0] == '#') break;  // a comment runs to the end of the line
-        out.push_back(w);
+        out.push_back(std::move(w));
+        at = end == std::string::npos ? end : line.find_first_not_of(blanks, end);
     }
     return out;
 }
@@ -197,9 +202,11 @@ std::optional<KeyCode> key_by_name(const std::string& name) {
 
 ParsedScript parse_script(const std::string& text) {
     Parser parser;
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) parser.line(++number, line);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        parser.line(++number, text.substr(at, end - at));
+        at = end + 1;
+    }
     return std::move(parser.result);
 }

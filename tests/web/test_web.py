@@ -7,6 +7,7 @@ state and schedule the same tones.
 GROUP is one of the test classes below. Exits 77 (skipped) when the web
 build or Chromium is missing."""
 
+import base64
 import json
 import os
 import shutil
@@ -17,8 +18,11 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import (Browser, Site, differing_pixels, mask_pointer, png_rgb, rgb_of,  # noqa: E402
-                     POINTER_W, POINTER_H, WIDTH, HEIGHT)
+try:
+    from browser import Browser, Site, differing_pixels, mask_pointer, png_rgb, rgb_of, WIDTH, HEIGHT
+    MISSING = None
+except ImportError as e:  # Debian's python3-websocket drives the browser
+    MISSING = str(e)
 
 HEADLESS = None
 BUILD = None
@@ -94,7 +98,7 @@ class Screens(Page):
                 self.assertTrue(pointer["visible"], f"{name}: the driver's pointer is shown")
                 self.assertSamePicture(self.browser.frame(), mask_pointer(expected, pointer), f"{name}: canvas")
                 # The arrow itself: black tip, white inside, in the game's pixels.
-                raw = rgb_of(__import__("base64").b64decode(self.browser.js("veklija.frameRGBA()")))
+                raw = rgb_of(base64.b64decode(self.browser.js("veklija.frameRGBA()")))
                 at = lambda x, y: raw[((pointer["y"] + y) * WIDTH + pointer["x"] + x) * 3:][:3]
                 self.assertEqual(at(0, 0), b"\0\0\0")
                 self.assertEqual(at(1, 2), b"\xff\xff\xff")
@@ -330,6 +334,9 @@ def main():
     HEADLESS, BUILD, group = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     if not os.path.exists(os.path.join(BUILD, "veklija.wasm")):
         print(f"skipped: no web build in {BUILD} (scripts/build-web.sh makes it)")
+        return 77
+    if MISSING is not None:
+        print(f"skipped: {MISSING}")
         return 77
     if shutil.which("chromium") is None:
         print("skipped: chromium is not installed")
