@@ -40,7 +40,7 @@ sources=(
 )
 # Code that never waits need not be able to unwind for a sleep: the state
 # dumps, the script's parser, formatting and the heap.
-never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","key_by_name*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule_script*","*to_rgba*","draw_pointer_arrow*"]'
+never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule_script*","*to_rgba*"]'
 # ASYNCIFY lets the game's blocking waits yield to the browser; -fexceptions
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \

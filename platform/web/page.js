@@ -21,7 +21,7 @@ var Veklija = (function () {
     printed: [],
     ended: false,
     test: {
-      loadedAt: performance.now(), firstFrameMs: -1, presents: 0,
+      firstFrameMs: -1, presents: 0,
       pointer: { x: 0, y: 0, visible: false },
       shots: {}, states: {}, tones: [], keys: [],
       virtualMs: 0, framesWaited: 0, endedWith: null, peak: 0
@@ -91,7 +91,7 @@ var Veklija = (function () {
     page.draw();
     var t = page.test;
     t.presents++;
-    if (t.firstFrameMs < 0) t.firstFrameMs = performance.now() - t.loadedAt;
+    if (t.firstFrameMs < 0) t.firstFrameMs = performance.now();  // since the page began to load
     t.pointer = { x: x, y: y, visible: !!visible };
   };
 

@@ -18,27 +18,37 @@ void WebClock::hold_while_hidden() {
     offset_ms_ += host_.wall_ms() - hidden_at;
 }
 
-void WebClock::wait_until(std::uint64_t deadline_us, bool wake_on_input) {
-    if (deadline_us <= now_us_) return;
+void WebClock::pace(std::uint64_t until_us, std::uint64_t sleep_until_us, bool wake_on_input) {
+    if (until_us <= now_us_) return;
     for (;;) {
         if (host_.page_hidden()) hold_while_hidden();
         const double wall = host_.wall_ms();
-        const double due = static_cast<double>(deadline_us) / 1000.0 + offset_ms_;
+        const double due = static_cast<double>(until_us) / 1000.0 + offset_ms_;
         if (wall >= due) {
-            if (wall - due > longest_lag_ms) offset_ms_ = wall - static_cast<double>(deadline_us) / 1000.0;
-            now_us_ = deadline_us;
+            if (wall - due > longest_lag_ms) offset_ms_ = wall - static_cast<double>(until_us) / 1000.0;
+            now_us_ = until_us;
             return;
         }
-        const int ms = static_cast<int>(std::ceil(due - wall));
+        const double wake_at = static_cast<double>(std::max(until_us, sleep_until_us)) / 1000.0 + offset_ms_;
+        const int ms = static_cast<int>(std::ceil(wake_at - wall));
         if (host_.sleep_ms(ms) == PacingHost::Woken::input && wake_on_input) {
-            const std::uint64_t arrived = std::clamp(virtual_at(host_.wall_ms()), now_us_, deadline_us);
+            const std::uint64_t arrived = std::clamp(virtual_at(host_.wall_ms()), now_us_, until_us);
             now_us_ = arrived;
-            if (arrived < deadline_us) return;
+            if (arrived < until_us) return;
         }
     }
 }
 
+void WebClock::wait_until(std::uint64_t deadline_us, bool wake_on_input) {
+    pace(deadline_us, deadline_us, wake_on_input);
+}
+
 void WebClock::idle(std::uint64_t frame_boundary_us, bool wake_on_input) {
-    const std::uint64_t step = std::min(now_us_ + idle_quantum_us_, frame_boundary_us);
-    wait_until(std::max(now_us_ + 1, step), wake_on_input);
+    // A poll that finds nothing moves on by the quantum, as on the headless
+    // machine. When that is still ahead of the wall clock, sleep on to the
+    // frame boundary (or the next input) rather than a quantum at a time:
+    // the polls of the rest of the frame then follow at once, each a
+    // quantum later in virtual time, and the page wakes once a frame.
+    const std::uint64_t step = std::max(now_us_ + 1, std::min(now_us_ + idle_quantum_us_, frame_boundary_us));
+    pace(step, frame_boundary_us, wake_on_input);
 }

@@ -42,6 +42,9 @@ public:
 
 private:
     void hold_while_hidden();
+    // Virtual time moves to `until_us` once the wall clock is there; if it
+    // must sleep, it sleeps to `sleep_until_us` (at least `until_us`).
+    void pace(std::uint64_t until_us, std::uint64_t sleep_until_us, bool wake_on_input);
 
     PacingHost& host_;
     std::uint64_t idle_quantum_us_;
