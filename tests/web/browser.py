@@ -84,6 +84,7 @@ class Browser:
         if not targets:
             self.close()
             raise RuntimeError("chromium did not come up")
+        self.target_id = targets[0]["id"]
         self.ws = websocket.create_connection(targets[0]["webSocketDebuggerUrl"], timeout=60,
                                               suppress_origin=True)
         self.next_id = 0
@@ -111,6 +112,16 @@ class Browser:
     def viewport(self, width, height, scale=1):
         self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=False)
+
+    def hide(self):
+        """Another tab comes to the front: this page is hidden. Answers that tab."""
+        other = self.send("Target.createTarget", url="about:blank")["targetId"]
+        self.send("Target.activateTarget", targetId=other)
+        return other
+
+    def show(self, other):
+        self.send("Target.activateTarget", targetId=self.target_id)
+        self.send("Target.closeTarget", targetId=other)
 
     def open(self, url):
         """Loads the page afresh and waits until its script has run."""

@@ -298,6 +298,30 @@ class Scaling(Page):
         self.assertEqual(same, 0)
 
 
+# --- time -----------------------------------------------------------------------------------------
+
+class Pacing(Page):
+    def test_a_hidden_page_holds_time_still_and_resumes(self):
+        b = self.browser
+        b.open(self.site.url("?seed=3"))
+        b.started()
+        b.char(" ")  # a game in play: blocks fall as time passes
+        b.wait_for("veklija.virtualMs > 1000", 10, "a second of play")
+        other = b.hide()
+        b.wait_for("document.hidden", 5, "the page to be hidden")
+        time.sleep(0.3)
+        held = b.js("veklija.virtualMs")
+        board = b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)")
+        time.sleep(2.5)
+        self.assertEqual(b.js("veklija.virtualMs"), held, "time stands still while hidden")
+        self.assertEqual(b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)"),
+                         board)
+        b.show(other)
+        b.wait_for(f"veklija.virtualMs > {held} + 300", 5, "the game to go on")
+        # It resumes where it was: the hidden seconds are not made up for.
+        self.assertLess(b.js("veklija.virtualMs") - held, 1500)
+
+
 # --- the end, and a start that fails -----------------------------------------------------------
 
 class Ending(Page):
