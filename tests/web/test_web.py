@@ -185,6 +185,8 @@ class Input(Page):
         self.browser.open(self.site.url("?seed=99"))
         self.browser.started()
         b = self.browser
+        # Registered after the page's own listener, so it sees what that did.
+        b.js("window.prevented = []; window.addEventListener('keydown', e => prevented.push(e.defaultPrevented))")
         keys = [("ArrowUp", 38, 0), ("ArrowDown", 40, 0), ("ArrowLeft", 37, 0), ("ArrowRight", 39, 0),
                 ("Home", 36, 0), ("End", 35, 0), ("PageUp", 33, 0), ("PageDown", 34, 0), ("Insert", 45, 0),
                 ("Delete", 46, 0), ("F1", 112, 0), ("F10", 121, 0), ("Tab", 9, 0), ("Tab", 9, 8),
@@ -198,8 +200,12 @@ class Input(Page):
                     [83, 1], [59, 1], [68, 1], [9, 0], [15, 1], [8, 0], [13, 0], [1, 0], [45, 1], [113, 0]]
         b.wait_for(f"veklija.keys.length >= {len(expected)}", 10)
         self.assertEqual(b.js("veklija.keys"), expected)
-        # The page does not scroll or follow the browser's shortcuts for them.
-        self.assertEqual(b.js("window.scrollY"), 0)
+        # The browser does not act on them (scroll, move focus, open help)...
+        prevented = b.js("prevented")
+        self.assertEqual(len(prevented), len(expected))
+        self.assertTrue(all(prevented[:16]), prevented)
+        # ...except on Ctrl chords, which stay the browser's too.
+        self.assertEqual(prevented[16:], [False, True, True])
 
     def test_arrow_keys_move_the_cursor_in_play(self):
         self.browser.open(self.site.url("?seed=99"))
