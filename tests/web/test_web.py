@@ -328,6 +328,25 @@ class Pacing(Page):
         self.assertLess(b.js("veklija.virtualMs") - held, 1500)
 
 
+    def test_a_stall_is_dropped_not_raced_through(self):
+        b = self.browser
+        b.open(self.site.url("?seed=3"))
+        b.started()
+        b.char(" ")
+        b.wait_for("veklija.virtualMs > 500", 10, "half a second of play")
+        before = b.js("veklija.virtualMs")
+        start = time.monotonic()
+        # The page's thread is kept busy for a second, as a stalled tab would be.
+        b.js("(() => { const end = performance.now() + 1000; while (performance.now() < end) {} })()")
+        time.sleep(0.5)
+        ran = b.js("veklija.virtualMs") - before
+        wall = (time.monotonic() - start) * 1000
+        # The second of stall is not made up: virtual time trails the wall
+        # clock by it, less the quarter second let through.
+        self.assertLess(ran, wall - 600)
+        self.assertGreater(ran, 200)
+
+
 # --- the end, and a start that fails -----------------------------------------------------------
 
 class Ending(Page):
