@@ -24,7 +24,7 @@ var Veklija = (function () {
       firstFrameMs: -1, presents: 0,
       pointer: { x: 0, y: 0, visible: false },
       shots: {}, states: {}, tones: [], keys: [],
-      virtualMs: 0, framesWaited: 0, endedWith: null, peak: 0
+      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null
     }
   };
 
@@ -32,6 +32,7 @@ var Veklija = (function () {
 
   page.sleep = function (ms, wakeUp) {
     var done = false;
+    page.test.sleeps++;
     function finish(why) {
       if (done) return;
       done = true;

@@ -28,10 +28,16 @@ def cpu_seconds(pids):
 
 
 def cpu_share(browser, seconds):
+    """The browser's CPU share over the time, with the page's sleeps and presents a second."""
     pids = browser.pids()
+    sleeps, presents = browser.js("veklija.sleeps"), browser.js("veklija.presents")
     start_cpu, start = cpu_seconds(pids), time.monotonic()
     time.sleep(seconds)
-    return 100 * (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start)
+    wall = time.monotonic() - start
+    share = 100 * (cpu_seconds(pids) - start_cpu) / wall
+    sleeps = (browser.js("veklija.sleeps") - sleeps) / wall
+    presents = (browser.js("veklija.presents") - presents) / wall
+    return f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second)"
 
 
 def main():
@@ -60,10 +66,10 @@ def main():
         rows.append(("load to the first title frame (5 loads, served locally)",
                      f"median {loads[2]:.0f} ms (from {loads[0]:.0f} to {loads[-1]:.0f})"))
         time.sleep(2)
-        rows.append((f"browser CPU on the title screen, {cpu_s:.0f} s", f"{cpu_share(browser, cpu_s):.1f} % of one core"))
+        rows.append((f"browser CPU on the title screen, {cpu_s:.0f} s", cpu_share(browser, cpu_s)))
         browser.char(" ")
         time.sleep(1)
-        rows.append((f"browser CPU in play, {cpu_s:.0f} s", f"{cpu_share(browser, cpu_s):.1f} % of one core"))
+        rows.append((f"browser CPU in play, {cpu_s:.0f} s", cpu_share(browser, cpu_s)))
         start_frames, start_virtual = browser.js("veklija.framesWaited"), browser.js("veklija.virtualMs")
         start = time.monotonic()
         time.sleep(ticks_s)

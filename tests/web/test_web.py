@@ -287,6 +287,20 @@ class Scaling(Page):
                 b.mouse("mouseMoved", 0, 0)
                 b.wait_for("(p => p.x === 0 && p.y === 0)(veklija.stateNow().pointer)", 5, "the corner")
 
+    def test_fullscreen_by_alt_enter_and_by_the_button(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        b.key("Enter", key_code=13, modifiers=1)  # Alt+Enter
+        b.wait_for("!!document.fullscreenElement", 5, "fullscreen")
+        self.assertEqual(b.js("veklija.keys"), [], "Alt+Enter is the page's, not the game's")
+        b.key("Enter", key_code=13, modifiers=1)
+        b.wait_for("!document.fullscreenElement", 5, "a window again")
+        r = b.js("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                 "(document.getElementById('fullscreen').getBoundingClientRect())")
+        b.click(*r)
+        b.wait_for("!!document.fullscreenElement", 5, "fullscreen from the button")
+
     def test_whole_multiple_is_nearest_neighbour(self):
         b = self.browser
         b.open(self.site.url())
