@@ -196,8 +196,13 @@ class Input(Page):
         b.key("a", code="KeyA", key_code=65, modifiers=2)  # Ctrl+A
         b.key("x", code="KeyX", key_code=88, modifiers=1)  # Alt+X
         b.char("q")
+        for _ in range(3):  # a key held down: the typematic repeats are keystrokes too
+            b.send("Input.dispatchKeyEvent", type="rawKeyDown", key="ArrowDown", code="ArrowDown",
+                   windowsVirtualKeyCode=40, autoRepeat=True)
+        b.send("Input.dispatchKeyEvent", type="keyUp", key="ArrowDown", code="ArrowDown", windowsVirtualKeyCode=40)
         expected = [[72, 1], [80, 1], [75, 1], [77, 1], [71, 1], [79, 1], [73, 1], [81, 1], [82, 1],
-                    [83, 1], [59, 1], [68, 1], [9, 0], [15, 1], [8, 0], [13, 0], [1, 0], [45, 1], [113, 0]]
+                    [83, 1], [59, 1], [68, 1], [9, 0], [15, 1], [8, 0], [13, 0], [1, 0], [45, 1], [113, 0],
+                    [80, 1], [80, 1], [80, 1]]
         b.wait_for(f"veklija.keys.length >= {len(expected)}", 10)
         self.assertEqual(b.js("veklija.keys"), expected)
         # The browser does not act on them (scroll, move focus, open help)...
@@ -205,7 +210,7 @@ class Input(Page):
         self.assertEqual(len(prevented), len(expected))
         self.assertTrue(all(prevented[:16]), prevented)
         # ...except on Ctrl chords, which stay the browser's too.
-        self.assertEqual(prevented[16:], [False, True, True])
+        self.assertEqual(prevented[16:19], [False, True, True])
 
     def test_arrow_keys_move_the_cursor_in_play(self):
         self.browser.open(self.site.url("?seed=99"))
@@ -277,6 +282,8 @@ class Scaling(Page):
                 r = b.js("veklija.layout()")
                 self.assertEqual((r["left"], r["top"], r["width"], r["height"]), rect)
                 self.assertEqual((r["backingWidth"], r["backingHeight"], r["scale"]), (640 * scale, 480 * scale, scale))
+                self.assertEqual(b.js("getComputedStyle(document.getElementById('screen')).cursor"), "none",
+                                 "the browser's cursor is hidden over the picture")
                 for px, py in [(100, 200), (0, 0), (639, 479), (321, 17)]:
                     x = r["left"] + (px + 0.5) * r["width"] / WIDTH
                     y = r["top"] + (py + 0.5) * r["height"] / HEIGHT
