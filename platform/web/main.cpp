@@ -35,6 +35,7 @@ int main() {
     const double seed = veklija_page_seed();
     if (seed >= 0) setup.seed = static_cast<std::uint32_t>(seed);
 
+    setup.state_members = game_state_members;
     WebMachine web(std::move(setup));
     boot_pc(web);
     const int code = veklija_main();

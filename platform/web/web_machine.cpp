@@ -13,7 +13,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/pointer_arrow.h"
 #include "platform/web/page_bindings.h"
-#include "shell/state_report.h"
 
 namespace {
 
@@ -45,6 +44,7 @@ HeadlessConfig config_for(const WebSetup& setup) {
 WebMachine::WebMachine(WebSetup setup)
     : config_(config_for(setup)),
       seed_(setup.seed),
+      state_members_(std::move(setup.state_members)),
       clock_(*this, config_.idle_quantum_us),
       picture_(static_cast<std::size_t>(screen_width) * screen_height) {
     if (setup.script) schedule_script(*setup.script);
@@ -70,7 +70,8 @@ void WebMachine::schedule_script(const Script& script) {
             break;
         case Kind::state:
             m.call([this, name = c.path] {
-                const std::string json = json_object({platform_state_members(now_us()), game_state_members()});
+                const std::string above = state_members_ ? state_members_() : std::string{};
+                const std::string json = json_object({platform_state_members(now_us()), above});
                 veklija_page_state(name.c_str(), json.c_str());
             });
             break;

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_machine.h"
@@ -21,6 +23,8 @@
 struct WebSetup {
     std::optional<Script> script;        // scripted input in place of the player's
     std::optional<std::uint32_t> seed;   // what time_seconds answers, for the whole run
+    // JSON members of the layers above platform/, for the script's state dumps.
+    std::function<std::string()> state_members;
 };
 
 class WebMachine final : public Machine, private PacingHost {
@@ -62,6 +66,7 @@ private:
 
     HeadlessConfig config_;
     std::optional<std::uint32_t> seed_;
+    std::function<std::string()> state_members_;
     WebClock clock_;
     // The script's input and hooks, delivered by a headless machine whose
     // clock follows ours.
