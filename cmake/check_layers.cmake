@@ -10,7 +10,12 @@
 #   screens   screens/             may include pc, game, screens
 #   shell     shell/               may include pc, game, screens, shell;
 #                                  main.cpp also the desktop machine,
-#                                  state_report.* also the headless one
+#                                  state_report.* and damaged_tables.* also
+#                                  the headless one
+#   platform/web/main.cpp          the browser's entry point: like
+#                                  shell/main.cpp, above every layer
+# The browser machine may also use the headless machine's script input and
+# state dumps, which its test page (?script=NAME.txt) runs.
 #
 # System headers: SDL and Xlib only in platform/sdl/ (and tests of the
 # desktop machine that drive SDL themselves, e.g. a virtual game controller),
@@ -46,6 +51,10 @@ endfunction()
 function(allowed_for path layer out)
   if(layer STREQUAL "pc")
     set(allowed pc)
+  elseif(path STREQUAL "platform/web/main.cpp")
+    set(allowed ANY)
+  elseif(layer STREQUAL "platform/web")
+    set(allowed pc platform/web platform/headless)
   elseif(layer MATCHES "^platform/")
     set(allowed pc ${layer})
   elseif(layer STREQUAL "game")
@@ -56,7 +65,7 @@ function(allowed_for path layer out)
     set(allowed pc game screens shell)
     if(path STREQUAL "shell/main.cpp")
       list(APPEND allowed platform/sdl)
-    elseif(path MATCHES "^shell/state_report\\.(h|cpp)$")
+    elseif(path MATCHES "^shell/(state_report|damaged_tables)\\.(h|cpp)$")
       list(APPEND allowed platform/headless)
     endif()
   else()

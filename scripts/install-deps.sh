@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
           hershey-fonts-data xvfb xdotool imagemagick sox x11-utils python3 pulseaudio
           lintian appstream desktop-file-utils dpkg-dev man-db groff-base
-          openbox
+          openbox emscripten chromium python3-websocket
           clang libclang-rt-14-dev)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 

@@ -21,9 +21,8 @@
 #include <string>
 
 #include "platform/dev_log.h"
-#include "platform/graphics.h"
 #include "platform/headless/session.h"
-#include "platform/stroke_font.h"
+#include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
 
@@ -58,28 +57,6 @@ std::optional<std::uint64_t> time_limit_us(const char* text) {
     if (end == text || *end != '\0' || !std::isfinite(seconds)) return std::nullopt;
     if (seconds < 1e-6 || seconds > max_seconds_allowed) return std::nullopt;
     return static_cast<std::uint64_t>(std::llround(seconds * 1e6));
-}
-
-// Registration is handed a copy of each table named, with a byte spoilt.
-void damage(const std::vector<DamagedTable>& tables_to_damage) {
-    static std::vector<std::uint8_t> driver, small_font, triplex_font;
-    GraphicsTables& tables = graphics_tables();
-    for (DamagedTable which : tables_to_damage) {
-        switch (which) {
-        case DamagedTable::driver:
-            driver = damaged_copy_of_driver_table();
-            tables.driver = driver.data();
-            break;
-        case DamagedTable::small_font:
-            small_font = damaged_copy_of_font_table(tables.small_font);
-            tables.small_font = small_font.data();
-            break;
-        case DamagedTable::triplex_font:
-            triplex_font = damaged_copy_of_font_table(tables.triplex_font);
-            tables.triplex_font = triplex_font.data();
-            break;
-        }
-    }
 }
 
 }  // namespace
@@ -125,7 +102,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%" PRId64 ": %s\n", path.c_str(), e.line, e.message.c_str());
     }
     if (!parsed.errors.empty()) return session_bad_script;
-    damage(parsed.script.damage);
+    damage_graphics_tables(parsed.script.damage);
     DevLog log;
     if (!dev_log_path.empty()) {
         if (!log.open(dev_log_path)) {

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
-#include <sstream>
 
 #include "platform/dos_key_codes.h"
 #include "platform/virtual_clock.h"
@@ -221,9 +220,11 @@ std::optional<KeyCode> key_by_name(const std::string& name) {
 
 ParsedScript parse_script(const std::string& text) {
     Parser parser;
-    std::istringstream in(text);
-    std::string line;
     LineNumber number = 0;
-    while (std::getline(in, line)) parser.line(++number, line);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        parser.line(++number, text.substr(at, end - at));
+        at = end + 1;
+    }
     return std::move(parser.result);
 }

@@ -1,0 +1,55 @@
+// Veklija in the browser: boot the emulated PC on the web machine and run.
+// Like shell/main.cpp this sits above every layer. The page may hand over a
+// script (?script=NAME.txt, the headless runner's format) and a seed
+// (?seed=N); the game itself takes neither.
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/emulated_pc.h"
+#include "platform/headless/script.h"
+#include "platform/headless/state_dump.h"
+#include "platform/web/page_bindings.h"
+#include "platform/web/web_machine.h"
+#include "shell/damaged_tables.h"
+#include "shell/program.h"
+#include "shell/state_report.h"
+
+int main() {
+    WebSetup setup;
+    if (char* text = veklija_page_script()) {
+        ParsedScript parsed = parse_script(text);
+        std::free(text);
+        for (const ScriptError& e : parsed.errors) std::printf("script:%d: %s\n", e.line, e.message.c_str());
+        if (!parsed.errors.empty()) {
+            std::fflush(stdout);
+            veklija_page_ended(2);
+            return 2;
+        }
+        damage_graphics_tables(parsed.script.damage);
+        setup.script = std::move(parsed.script);
+    }
+    const double seed = veklija_page_seed();
+    if (seed >= 0) setup.seed = static_cast<std::uint32_t>(seed);
+
+    setup.state_members = game_state_members;
+    WebMachine web(std::move(setup));
+    boot_pc(web);
+    const int code = veklija_main();
+    std::fflush(stdout);
+    detach_machine();
+    veklija_page_ended(code);
+    return code;
+}
+
+// Test hook: the state dump of this moment, as the runner's `state` writes
+// it (window.veklija.stateNow() in the page).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* veklija_state_now() {
+    static std::string json;
+    if (!machine_booted()) return "{}";
+    json = json_object({platform_state_members(machine().now_us()), game_state_members()});
+    return json.c_str();
+}

@@ -1,0 +1,392 @@
+// The page around the browser machine: the picture on a canvas scaled to the
+// window, keys and the pointer into a queue the machine's pump drains, the
+// speaker in an AudioWorklet, and the end of the program. The functions the
+// wasm side calls are in veklija_web.js; they reach this object.
+//
+// For tests, window.veklija exposes what the page saw and did (frames, the
+// speaker's timeline, the keys it delivered, the script's shots and states).
+
+var Veklija = (function () {
+  'use strict';
+  var W = 640, H = 480;
+  var params = new URLSearchParams(location.search);
+  var page = {
+    queue: [],            // [kind, a, b, arrived_ms]
+    waker: null,          // ends the wasm side's sleep early
+    timer: 0,
+    frame: null,          // 640 x 480 canvas holding the last picture
+    screen: null,         // the canvas in the page, a whole multiple of 640 x 480
+    scale: 1,
+    buttons: 0,
+    printed: [],
+    ended: false,
+    test: {
+      firstFrameMs: -1, presents: 0,
+      pointer: { x: 0, y: 0, visible: false },
+      shots: {}, states: {}, tones: [], keys: [],
+      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null
+    }
+  };
+
+  // --- time and waking ----------------------------------------------------------
+
+  page.sleep = function (ms, wakeUp) {
+    var done = false;
+    page.test.sleeps++;
+    function finish(why) {
+      if (done) return;
+      done = true;
+      clearTimeout(page.timer);
+      page.waker = null;
+      wakeUp(why);
+    }
+    page.waker = finish;
+    page.timer = setTimeout(function () { finish(0); }, ms);
+  };
+
+  function wake(why) { if (page.waker) page.waker(why); }
+
+  function arrive(kind, a, b) {
+    page.queue.push([kind, a, b, performance.now()]);
+    wake(1);
+  }
+
+  // --- picture --------------------------------------------------------------------
+
+  // The largest 4:3 picture the window holds, in device pixels. It is drawn
+  // at the smallest whole multiple of 640 x 480 at least that large, with
+  // square pixels, and the browser shrinks that smoothly to the final size:
+  // a whole multiple is shown exactly, any other size crisply and evenly.
+  page.layout = function () {
+    if (!page.screen) return;
+    var dpr = window.devicePixelRatio || 1;
+    var availW = Math.floor(window.innerWidth * dpr), availH = Math.floor(window.innerHeight * dpr);
+    var w = Math.min(availW, Math.floor(availH * 4 / 3));
+    w -= w % 4;
+    w = Math.max(w, 4);
+    var h = w * 3 / 4;
+    var scale = Math.max(1, Math.ceil(w / W));
+    if (page.screen.width !== W * scale) {
+      page.screen.width = W * scale;
+      page.screen.height = H * scale;
+    }
+    page.scale = scale;
+    var s = page.screen.style;
+    s.width = w / dpr + 'px';
+    s.height = h / dpr + 'px';
+    s.left = Math.floor((availW - w) / 2) / dpr + 'px';
+    s.top = Math.floor((availH - h) / 2) / dpr + 'px';
+    page.draw();
+  };
+
+  page.draw = function () {
+    if (!page.screen || !page.frame) return;
+    var c = page.screen.getContext('2d');
+    c.imageSmoothingEnabled = false;
+    c.drawImage(page.frame, 0, 0, page.screen.width, page.screen.height);
+  };
+
+  page.present = function (rgba, x, y, visible) {
+    var image = new ImageData(new Uint8ClampedArray(rgba), W, H);
+    page.frame.getContext('2d').putImageData(image, 0, 0);
+    page.draw();
+    var t = page.test;
+    t.presents++;
+    if (t.firstFrameMs < 0) t.firstFrameMs = performance.now();  // since the page began to load
+    t.pointer = { x: x, y: y, visible: !!visible };
+  };
+
+  // --- keys -------------------------------------------------------------------------
+
+  var namedKeys = {
+    Escape: [27, 0], Enter: [13, 0], Backspace: [8, 0],
+    ArrowUp: [72, 1], ArrowLeft: [75, 1], ArrowRight: [77, 1], ArrowDown: [80, 1],
+    Home: [71, 1], End: [79, 1], PageUp: [73, 1], PageDown: [81, 1], Insert: [82, 1], Delete: [83, 1],
+    F11: [133, 1], F12: [134, 1]
+  };
+  var letterRows = ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], letterScans = [16, 30, 44];
+
+  // A key going down (or repeating) as DOS console input gives it: [code,
+  // extended] or null. The same table as the desktop's.
+  function dosKey(e) {
+    var k = e.key;
+    var altGr = (e.getModifierState && e.getModifierState('AltGraph')) || (e.ctrlKey && e.altKey);
+    if (namedKeys[k]) return namedKeys[k];
+    var f = /^F(\d+)$/.exec(k);
+    if (f && +f[1] >= 1 && +f[1] <= 10) return [58 + +f[1], 1];
+    if (k === 'Tab') return e.shiftKey ? [15, 1] : [9, 0];
+    if (k.length !== 1) return null;
+    var lower = k.toLowerCase(), c = lower.charCodeAt(0);
+    if (!altGr && e.ctrlKey) return c >= 97 && c <= 122 ? [c - 96, 0] : null;
+    if (!altGr && e.altKey) {
+      for (var r = 0; r < 3; r++) {
+        var at = letterRows[r].indexOf(lower);
+        if (at >= 0) return [letterScans[r] + at, 1];
+      }
+      if (c >= 49 && c <= 57) return [120 + c - 49, 1];
+      if (c === 48) return [129, 1];
+      return null;
+    }
+    c = k.charCodeAt(0);
+    return c >= 32 && c <= 126 ? [c, 0] : null;
+  }
+
+  function onKeyDown(e) {
+    unlockAudio();
+    if (e.key === 'Enter' && e.altKey) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullscreen();
+      return;
+    }
+    var key = dosKey(e);
+    if (!key) return;
+    // The browser keeps its own chords (Ctrl+R, Ctrl+W...) and F11, F12;
+    // everything else the game takes is the game's alone.
+    if (!e.ctrlKey && e.key !== 'F11' && e.key !== 'F12') e.preventDefault();
+    page.test.keys.push(key);
+    arrive(key[1] ? 2 : 1, key[0], 0);
+  }
+
+  // --- pointer and touch ----------------------------------------------------------------
+
+  function toScreen(e) {
+    var r = page.screen.getBoundingClientRect();
+    var x = Math.floor((e.clientX - r.left) * W / r.width);
+    var y = Math.floor((e.clientY - r.top) * H / r.height);
+    return [Math.min(W - 1, Math.max(0, x)), Math.min(H - 1, Math.max(0, y))];
+  }
+
+  function onPointerMove(e) {
+    var p = toScreen(e);
+    arrive(3, p[0], p[1]);
+  }
+
+  function onPointerButton(e, down) {
+    unlockAudio();
+    var bit = e.pointerType === 'touch' || e.button === 0 ? 1 : e.button === 2 ? 2 : e.button === 1 ? 4 : 0;
+    if (!bit) return;
+    if (down && e.target !== page.screen) return;  // a press counts on the picture only
+    if (down) e.preventDefault();
+    var p = toScreen(e);
+    arrive(3, p[0], p[1]);
+    var buttons = down ? page.buttons | bit : page.buttons & ~bit;
+    if (buttons === page.buttons) return;
+    page.buttons = buttons;
+    arrive(4, buttons, 0);
+  }
+
+  function letGo() {
+    // What is held when the page loses the keyboard is let go: the game
+    // never sees a button stuck down.
+    if (page.buttons === 0) return;
+    page.buttons = 0;
+    arrive(4, 0, 0);
+  }
+
+  // --- fullscreen --------------------------------------------------------------------
+
+  function toggleFullscreen() {
+    var d = document;
+    if (d.fullscreenElement) { if (d.exitFullscreen) d.exitFullscreen(); return; }
+    var root = d.documentElement;
+    if (root.requestFullscreen) root.requestFullscreen().catch(function () {});
+  }
+
+  // --- speaker ---------------------------------------------------------------------------
+
+  // The worklet runs the same band-limited synth as the desktop, from its
+  // own small wasm module; changes arrive as [sample, hz] at the context's
+  // sample clock.
+  var workletSource = [
+    'class VeklijaSpeaker extends AudioWorkletProcessor {',
+    '  constructor(options) {',
+    '    super();',
+    '    var mod = new WebAssembly.Module(options.processorOptions.wasm);',
+    '    var imports = {};',
+    '    WebAssembly.Module.imports(mod).forEach(function (i) {',
+    '      (imports[i.module] = imports[i.module] || {})[i.name] = function () { return 0; };',
+    '    });',
+    '    this.x = new WebAssembly.Instance(mod, imports).exports;',
+    '    if (this.x._initialize) this.x._initialize();',
+    '    this.x.veklija_synth_start(sampleRate);',
+    '    this.base = -1; this.early = []; this.peak = 0;',
+    '    var self = this;',
+    '    this.port.onmessage = function (e) {',
+    '      if (e.data === "peak") { self.port.postMessage({ peak: self.peak }); return; }',
+    '      if (self.base < 0) self.early.push(e.data); else self.place(e.data);',
+    '    };',
+    '  }',
+    '  place(c) { this.x.veklija_synth_schedule(c[0] - this.base, c[1]); }',
+    '  process(inputs, outputs) {',
+    '    var out = outputs[0][0];',
+    '    if (this.base < 0) { this.base = currentFrame; this.early.forEach(this.place, this); this.early = []; }',
+    '    var at = this.x.veklija_synth_render(out.length);',
+    '    out.set(new Float32Array(this.x.memory.buffer, at, out.length));',
+    '    for (var i = 0; i < out.length; i++) if (Math.abs(out[i]) > this.peak) this.peak = Math.abs(out[i]);',
+    '    return true;',
+    '  }',
+    '}',
+    'registerProcessor("veklija-speaker", VeklijaSpeaker);'
+  ].join('\n');
+
+  var audio = { ctx: null, node: null, anchorUs: 0, anchorSample: -1, lastSample: 0, lastHz: 0 };
+  var leadSeconds = 0.05;  // room for the next render quantum and the hand-over
+
+  function unlockAudio() {
+    if (audio.ctx) {
+      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || typeof veklijaSpeakerWasm === 'undefined') return;
+    try {
+      audio.ctx = new Context({ latencyHint: 'interactive' });
+    } catch (err) { return; }
+    if (!audio.ctx.audioWorklet) return;
+    var bytes = Uint8Array.from(atob(veklijaSpeakerWasm), function (ch) { return ch.charCodeAt(0); });
+    var url = URL.createObjectURL(new Blob([workletSource], { type: 'application/javascript' }));
+    audio.ctx.audioWorklet.addModule(url).then(function () {
+      var node = new AudioWorkletNode(audio.ctx, 'veklija-speaker',
+        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions: { wasm: bytes.buffer } });
+      node.connect(audio.ctx.destination);
+      audio.node = node;
+      if (audio.ctx.state === 'suspended') audio.ctx.resume();
+    }).catch(function () {});
+  }
+
+  // A speaker change at virtual time atUs. Changes keep their spacing in
+  // samples exactly (a 200 ms note is 200 ms long); the mapping onto the
+  // audio clock moves only in silence, or when a change would land in the
+  // past.
+  page.tone = function (atUs, hz) {
+    var sample = -1;
+    if (audio.node && audio.ctx.state === 'running') {
+      var rate = audio.ctx.sampleRate;
+      var earliest = Math.round((audio.ctx.currentTime + leadSeconds) * rate);
+      var mapped = audio.anchorSample + (atUs - audio.anchorUs) * rate / 1e6;
+      var silent = audio.lastHz === 0 && audio.ctx.currentTime * rate >= audio.lastSample;
+      // In silence the mapping follows the audio clock when it has wandered
+      // off by more than the jitter of its render quanta.
+      var off = Math.abs(mapped - earliest) > 0.25 * leadSeconds * rate;
+      if (audio.anchorSample < 0 || mapped < earliest - 0.75 * leadSeconds * rate || (silent && off)) {
+        audio.anchorUs = atUs;
+        audio.anchorSample = earliest;
+        mapped = earliest;
+      }
+      sample = Math.round(mapped);
+      audio.lastSample = sample;
+      audio.lastHz = hz;
+      audio.node.port.postMessage([sample, hz]);
+    }
+    page.test.tones.push([atUs, hz, sample]);
+  };
+
+  page.speakerPeak = function () {
+    return new Promise(function (resolve) {
+      if (!audio.node) { resolve(0); return; }
+      audio.node.port.onmessage = function (e) { resolve(e.data.peak); };
+      audio.node.port.postMessage('peak');
+    });
+  };
+
+  function onVisibility() {
+    // Time stands still while the page is hidden, and so does the speaker.
+    if (audio.ctx) { if (document.hidden) audio.ctx.suspend(); else audio.ctx.resume(); }
+    wake(2);
+  }
+
+  // --- the end ---------------------------------------------------------------------
+
+  page.end = function (code) {
+    if (page.ended) return;
+    page.ended = true;
+    page.test.endedWith = code;
+    var box = document.getElementById('ended');
+    var text = document.getElementById('ended-text');
+    if (!box || !text) return;
+    text.textContent = code === 0 ? 'The game has ended.' :
+      (page.printed.join('\n') || 'The game could not start (exit code ' + code + ').');
+    box.hidden = false;
+    if (page.screen) page.screen.hidden = code !== 0;
+  };
+
+  function fail(message) {
+    page.printed.push(String(message));
+    page.end(-1);
+  }
+
+  // --- start-up ----------------------------------------------------------------------
+
+  page.start = function () {
+    page.screen = document.getElementById('screen');
+    page.frame = document.createElement('canvas');
+    page.frame.width = W;
+    page.frame.height = H;
+    var black = page.frame.getContext('2d');
+    black.fillStyle = '#000';
+    black.fillRect(0, 0, W, H);
+    page.layout();
+    window.addEventListener('resize', page.layout);
+    window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('blur', letGo);
+    window.addEventListener('pointermove', onPointerMove);
+    window.addEventListener('pointerdown', function (e) { onPointerButton(e, true); });
+    window.addEventListener('pointerup', function (e) { onPointerButton(e, false); });
+    window.addEventListener('pointercancel', function (e) { onPointerButton(e, false); });
+    page.screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    document.addEventListener('visibilitychange', onVisibility);
+    document.addEventListener('fullscreenchange', page.layout);
+    var button = document.getElementById('fullscreen');
+    if (button) button.addEventListener('click', function () { button.blur(); toggleFullscreen(); });
+    var again = document.getElementById('again');
+    if (again) again.addEventListener('click', function () { location.reload(); });
+  };
+
+  // ?script=NAME.txt: a script beside the page, in the headless runner's
+  // format. Only a plain file name, so the page fetches nothing else.
+  page.scriptName = params.get('script');
+  page.scriptText = null;
+  var seed = params.get('seed');
+  page.seed = seed !== null && /^\d{1,10}$/.test(seed) && +seed <= 4294967295 ? +seed : -1;
+
+  Module['print'] = function (line) { page.printed.push(line); };
+  Module['printErr'] = function (line) { console.warn(line); };
+  Module['onExit'] = function (status) { page.end(status); };
+  Module['onAbort'] = function (what) { fail('The game stopped: ' + what); };
+  Module['preRun'] = [function () {
+    page.start();
+    if (page.scriptName === null) return;
+    if (!/^[A-Za-z0-9_.-]+\.txt$/.test(page.scriptName) || page.scriptName.charAt(0) === '.') {
+      addRunDependency('script');  // never met: the program does not start
+      fail('The script name must be a plain NAME.txt beside the page.');
+      return;
+    }
+    addRunDependency('script');
+    fetch(page.scriptName, { cache: 'no-store' }).then(function (r) {
+      if (!r.ok) throw new Error('cannot fetch ' + page.scriptName + ' (' + r.status + ')');
+      return r.text();
+    }).then(function (text) {
+      page.scriptText = text;
+      removeRunDependency('script');
+    }).catch(function (err) { fail(err.message); });
+  }];
+
+  window.veklija = page.test;
+  function base64(data) {
+    var s = '';
+    for (var i = 0; i < data.length; i += 32768) s += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+    return btoa(s);
+  }
+  page.test.frameRGBA = function () { return base64(page.frame.getContext('2d').getImageData(0, 0, W, H).data); };
+  page.test.shotRGBA = function (name) { return page.test.shots[name] ? base64(page.test.shots[name]) : null; };
+  page.test.layout = function () {
+    var r = page.screen.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height,
+             backingWidth: page.screen.width, backingHeight: page.screen.height, scale: page.scale };
+  };
+  page.test.speakerPeak = page.speakerPeak;
+  page.test.stateNow = function () { return JSON.parse(UTF8ToString(Module['_veklija_state_now']())); };
+  page.test.sampleRate = function () { return audio.ctx ? audio.ctx.sampleRate : 0; };
+  page.test.audioState = function () { return audio.ctx ? audio.ctx.state : 'none'; };
+  return page;
+})();

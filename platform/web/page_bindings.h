@@ -1,0 +1,34 @@
+#pragma once
+// What the page (platform/web/veklija_web.js) does for the browser machine.
+// Plain C functions implemented in JavaScript; the only way the wasm side
+// reaches the browser.
+
+#include <cstdint>
+
+extern "C" {
+// Sleeps about ms, yielding to the browser. Answers 0 when the time ran
+// out, 1 when host input arrived, 2 when the page was hidden or shown.
+int veklija_page_sleep(int ms);
+int veklija_page_hidden();
+// A 640 x 480 RGBA picture, the pointer already drawn in; where the pointer
+// is, for the test hooks.
+void veklija_page_present(const std::uint8_t* rgba, int pointer_x, int pointer_y, int pointer_visible);
+// The next host event: fills kind, a, b and the wall-clock time it arrived
+// and answers 1, or answers 0 when there is none.
+int veklija_page_take_input(int* kind_a_b, double* arrived_ms);
+void veklija_page_tone(double at_us, double hz);
+// Script hooks: a shot (640 x 480 RGBA of video memory) or a state dump.
+void veklija_page_shot(const char* name, const std::uint8_t* rgba);
+void veklija_page_state(const char* name, const char* json);
+// The script text fetched from the page's ?script= (malloc'd), or null.
+char* veklija_page_script();
+// ?seed=N, or -1 when the page was given none.
+double veklija_page_seed();
+// Virtual milliseconds now and the frames the game waited for, for the page's figures.
+void veklija_page_clock(double virtual_ms, double frames_waited);
+// The program ended with this exit code.
+void veklija_page_ended(int code);
+}
+
+// Kinds of host events, as the page queues them.
+enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4 };

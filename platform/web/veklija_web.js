@@ -1,0 +1,53 @@
+// The functions the wasm side calls (platform/web/page_bindings.h). They
+// hand over to the page object of page.js.
+
+mergeInto(LibraryManager.library, {
+  veklija_page_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) { Veklija.sleep(ms, wakeUp); });
+  },
+
+  veklija_page_hidden: function () { return document.hidden ? 1 : 0; },
+
+  veklija_page_present: function (rgba, x, y, visible) {
+    Veklija.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), x, y, visible);
+  },
+
+  veklija_page_take_input: function (fields, arrivedMs) {
+    var e = Veklija.queue.shift();
+    if (!e) return 0;
+    HEAP32[fields >> 2] = e[0];
+    HEAP32[(fields >> 2) + 1] = e[1];
+    HEAP32[(fields >> 2) + 2] = e[2];
+    HEAPF64[arrivedMs >> 3] = e[3];
+    return 1;
+  },
+
+  veklija_page_tone: function (atUs, hz) { Veklija.tone(atUs, hz); },
+
+  veklija_page_shot: function (name, rgba) {
+    Veklija.test.shots[UTF8ToString(name)] = HEAPU8.slice(rgba, rgba + 640 * 480 * 4);
+  },
+
+  veklija_page_state: function (name, json) {
+    Veklija.test.states[UTF8ToString(name)] = UTF8ToString(json);
+  },
+
+  veklija_page_script__deps: ['malloc'],
+  veklija_page_script: function () {
+    var text = Veklija.scriptText;
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var at = _malloc(size);
+    stringToUTF8(text, at, size);
+    return at;
+  },
+
+  veklija_page_seed: function () { return Veklija.seed; },
+
+  veklija_page_clock: function (virtualMs, framesWaited) {
+    Veklija.test.virtualMs = virtualMs;
+    Veklija.test.framesWaited = framesWaited;
+  },
+
+  veklija_page_ended: function (code) { Veklija.end(code); }
+});

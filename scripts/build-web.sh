@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds Veklija for the browser into build-web/: index.html, veklija.js,
+# veklija.wasm and veklija.png, a static folder any web server can serve.
+# Needs Debian's emscripten (offline: its libraries come prebuilt) and a
+# native C++ compiler for the font converter and the icon.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-web
+gen="$out/gen"
+mkdir -p "$gen"
+hershey="${HERSHEY_DIR:-/usr/share/hershey-fonts}"
+native_flags=(-std=c++20 -O2 -Wall -Wextra -I.)
+
+# The stroke fonts' table and the icon are made by native tools.
+c++ "${native_flags[@]}" tools/font_converter.cpp tools/font_glyphs.cpp tools/font_extended.cpp -o "$gen/font_converter"
+"$gen/font_converter" "$hershey/rowmans.jhf" "$hershey/rowmant.jhf" "$gen/stroke_font_data.cpp"
+c++ "${native_flags[@]}" tools/make_icon.cpp platform/app_icon.cpp platform/emulated_pc.cpp platform/graphics.cpp \
+    platform/graphics_text.cpp platform/stroke_font.cpp platform/keyboard_buffer.cpp platform/mouse_driver.cpp \
+    platform/dev_log.cpp platform/virtual_clock.cpp platform/services.cpp platform/input_timeline.cpp \
+    "$gen/stroke_font_data.cpp" -lpng -o "$gen/make_icon"
+"$gen/make_icon" 128 "$out/veklija.png"
+
+export NODE_PATH=/usr/share/nodejs   # em++'s optimising link runs on this machine's Node
+# -Oz: the size is what a player downloads.
+wasm_flags=(-std=c++20 -Oz -Wall -Wextra -I.)
+
+# The speaker's synth as its own small module, for the AudioWorklet; it
+# travels inside veklija.js, so the page stays one .js and one .wasm.
+em++ "${wasm_flags[@]}" -fno-exceptions platform/tone_synth.cpp platform/web/synth_export.cpp \
+    --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sINITIAL_MEMORY=1MB -sTOTAL_STACK=64KB -sMALLOC=emmalloc -o "$gen/speaker.wasm"
+printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > "$gen/speaker_wasm.js"
+
+sources=(
+    platform/dev_log.cpp platform/emulated_pc.cpp platform/graphics.cpp platform/graphics_text.cpp
+    platform/input_timeline.cpp platform/keyboard_buffer.cpp platform/mouse_driver.cpp platform/pointer_arrow.cpp
+    platform/services.cpp platform/stroke_font.cpp platform/virtual_clock.cpp
+    platform/headless/headless_machine.cpp platform/headless/script.cpp platform/headless/script_schedule.cpp
+    platform/headless/state_dump.cpp
+    platform/web/web_clock.cpp platform/web/web_machine.cpp platform/web/main.cpp
+    game/*.cpp screens/*.cpp
+    shell/program.cpp shell/state_report.cpp shell/damaged_tables.cpp
+    "$gen/stroke_font_data.cpp"
+)
+# Code that never waits need not be able to unwind for a sleep: the state
+# dumps, the script's parser, formatting and the heap.
+never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule_script*","*to_rgba*"]'
+# ASYNCIFY lets the game's blocking waits yield to the browser; -fexceptions
+# keeps the quit exception working through it.
+em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
+    -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' -sASYNCIFY_REMOVE="$never_sleeps" -sMALLOC=emmalloc \
+    -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
+    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js platform/web/page.js \
+    -o "$out/veklija.js"
+cp platform/web/index.html "$out/index.html"
+
+for f in veklija.js veklija.wasm; do
+    printf '%-13s %7d bytes, %6d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+done

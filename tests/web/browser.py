@@ -1,0 +1,244 @@
+"""A real headless Chromium on the web build, driven over the DevTools
+protocol: the page served on 127.0.0.1 from a folder holding the build and
+the test's scripts, input dispatched as the browser's own events, and the
+page's test hooks (window.veklija) read back."""
+
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+
+WIDTH, HEIGHT = 640, 480
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def _free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Site:
+    """The build folder plus scripts, served on 127.0.0.1."""
+
+    def __init__(self, build_dir, scripts=None):
+        self.dir = tempfile.mkdtemp(prefix="veklija-web-")
+        for name in ("index.html", "veklija.js", "veklija.wasm", "veklija.png"):
+            shutil.copy(os.path.join(build_dir, name), self.dir)
+        for name, text in (scripts or {}).items():
+            self.add_script(name, text)
+        handler = functools.partial(_QuietHandler, directory=self.dir)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def add_script(self, name, text):
+        with open(os.path.join(self.dir, name), "w") as f:
+            f.write(text)
+
+    def url(self, query=""):
+        return f"http://127.0.0.1:{self.port}/index.html{query}"
+
+    def close(self):
+        self.server.shutdown()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Browser:
+    """One Chromium with one page."""
+
+    def __init__(self, width=1280, height=960, extra_args=()):
+        self.profile = tempfile.mkdtemp(prefix="veklija-chromium-")
+        port = _free_port()
+        args = ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                "--no-default-browser-check", "--disable-extensions", "--mute-audio",
+                f"--user-data-dir={self.profile}", f"--remote-debugging-port={port}",
+                "--remote-debugging-address=127.0.0.1", f"--window-size={width},{height}",
+                *extra_args, "about:blank"]
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        targets = None
+        while time.time() < deadline:
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=2) as r:
+                    targets = [t for t in json.load(r) if t.get("type") == "page"]
+                if targets:
+                    break
+            except OSError:
+                pass
+            time.sleep(0.1)
+        if not targets:
+            self.close()
+            raise RuntimeError("chromium did not come up")
+        self.target_id = targets[0]["id"]
+        self.ws = websocket.create_connection(targets[0]["webSocketDebuggerUrl"], timeout=60,
+                                              suppress_origin=True)
+        self.next_id = 0
+        self.viewport(width, height)
+
+    # --- protocol ---------------------------------------------------------------------
+    def send(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == my_id:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message.get("result", {})
+
+    def js(self, expression, await_promise=False):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=await_promise)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def viewport(self, width, height, scale=1):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=False)
+
+    def hide(self):
+        """Another tab comes to the front: this page is hidden. Answers that tab."""
+        other = self.send("Target.createTarget", url="about:blank")["targetId"]
+        self.send("Target.activateTarget", targetId=other)
+        return other
+
+    def show(self, other):
+        self.send("Target.activateTarget", targetId=self.target_id)
+        self.send("Target.closeTarget", targetId=other)
+
+    def open(self, url):
+        """Loads the page afresh and waits until its script has run."""
+        self.send("Page.navigate", url=url)
+        self.wait_for(f"location.href === {json.dumps(url)} && document.readyState === 'complete' && "
+                      "window.veklija !== undefined", 30, f"the page {url}")
+
+    def wait_for(self, expression, timeout=30, what=None):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                value = self.js(expression)
+            except RuntimeError:
+                value = None  # the page is still loading
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError(f"timed out waiting for {what or expression}")
+
+    def started(self, timeout=30):
+        """Waits until the title screen has been presented."""
+        self.wait_for("window.veklija && veklija.presents > 0", timeout, "the first frame")
+
+    # --- input ----------------------------------------------------------------------------
+    def key(self, key, code=None, key_code=0, text=None, modifiers=0):
+        down = {"type": "keyDown" if text is None else "keyDown", "key": key, "code": code or key,
+                "windowsVirtualKeyCode": key_code, "modifiers": modifiers}
+        if text is not None:
+            down["text"] = text
+        self.send("Input.dispatchKeyEvent", **down)
+        self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code or key,
+                  windowsVirtualKeyCode=key_code, modifiers=modifiers)
+
+    def char(self, c):
+        """A printable key."""
+        self.key(c, code="Key" + c.upper() if c.isalpha() else None, key_code=ord(c.upper()), text=c)
+
+    def mouse(self, kind, x, y, button="none", buttons=0):
+        self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, buttons=buttons,
+                  clickCount=1 if kind != "mouseMoved" else 0)
+
+    def click(self, x, y):
+        self.mouse("mouseMoved", x, y)
+        self.mouse("mousePressed", x, y, "left", 1)
+        self.mouse("mouseReleased", x, y, "left", 0)
+
+    def tap(self, x, y):
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    # --- pictures ---------------------------------------------------------------------------
+    def frame(self):
+        """The last presented 640 x 480 picture as RGB bytes, pointer masked out as black."""
+        rgba = base64.b64decode(self.js("veklija.frameRGBA()"))
+        pointer = self.js("veklija.pointer")
+        return mask_pointer(rgb_of(rgba), pointer)
+
+    def shot(self, name):
+        data = self.js(f"veklija.shotRGBA({json.dumps(name)})")
+        return None if data is None else rgb_of(base64.b64decode(data))
+
+    def screenshot(self, path):
+        data = self.send("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def pids(self):
+        """Chromium's processes: the browser and its children."""
+        out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(self.process.pid)],
+                             capture_output=True, text=True).stdout.split()
+        pids = [self.process.pid] + [int(p) for p in out]
+        more = []
+        for p in pids[1:]:
+            more += [int(q) for q in subprocess.run(["ps", "-o", "pid=", "--ppid", str(p)],
+                                                    capture_output=True, text=True).stdout.split()]
+        return pids + more
+
+    def close(self):
+        try:
+            self.ws.close()
+        except Exception:
+            pass
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def rgb_of(rgba):
+    out = bytearray(len(rgba) // 4 * 3)
+    out[0::3] = rgba[0::4]
+    out[1::3] = rgba[1::4]
+    out[2::3] = rgba[2::4]
+    return bytes(out)
+
+
+POINTER_W, POINTER_H = 12, 17
+
+
+def mask_pointer(rgb, pointer):
+    """Blacks out the pointer's rectangle, where the page drew its arrow."""
+    if not pointer or not pointer.get("visible"):
+        return rgb
+    out = bytearray(rgb)
+    for y in range(pointer["y"], min(HEIGHT, pointer["y"] + POINTER_H)):
+        start = (y * WIDTH + pointer["x"]) * 3
+        end = (y * WIDTH + min(WIDTH, pointer["x"] + POINTER_W)) * 3
+        out[start:end] = bytes(end - start)
+    return bytes(out)
+
+
+def png_rgb(path):
+    """A PNG's pixels as RGB bytes (ImageMagick reads them)."""
+    return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, min(len(a), len(b)), 3) if a[i:i + 3] != b[i:i + 3]) + abs(len(a) - len(b)) // 3

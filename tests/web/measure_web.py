@@ -1,0 +1,90 @@
+"""Figures of the web build in a headless Chromium (software rendering): the
+page's size, load to the first title frame, the browser's CPU on the title
+screen and in play, and the game's tick rate. Not a test: it prints a table.
+
+    measure_web.py WEB_BUILD_DIR [SECONDS_OF_CPU [SECONDS_OF_TICKS]]"""
+
+import gzip
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Site  # noqa: E402
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+        except OSError:
+            pass
+    return total / CLOCK_TICKS
+
+
+def cpu_share(browser, seconds):
+    """The browser's CPU share over the time, with the page's sleeps and presents a second."""
+    pids = browser.pids()
+    sleeps, presents = browser.js("veklija.sleeps"), browser.js("veklija.presents")
+    start_cpu, start = cpu_seconds(pids), time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - start
+    share = 100 * (cpu_seconds(pids) - start_cpu) / wall
+    sleeps = (browser.js("veklija.sleeps") - sleeps) / wall
+    presents = (browser.js("veklija.presents") - presents) / wall
+    return f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second)"
+
+
+def main():
+    build = sys.argv[1]
+    cpu_s = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+    ticks_s = float(sys.argv[3]) if len(sys.argv) > 3 else 60
+    rows = []
+    total_raw = total_gz = 0
+    for name in ("veklija.wasm", "veklija.js", "index.html"):
+        data = open(os.path.join(build, name), "rb").read()
+        gz = len(gzip.compress(data, 9))
+        total_raw += len(data)
+        total_gz += gz
+        rows.append((f"page size: {name}", f"{len(data):,} bytes, {gz:,} gzipped"))
+    rows.append(("page size: all three", f"{total_raw:,} bytes, {total_gz:,} gzipped"))
+
+    site = Site(build)
+    browser = Browser(1280, 960)
+    try:
+        loads = []
+        for _ in range(5):
+            browser.open(site.url(f"?seed=1&n={len(loads)}"))
+            browser.started()
+            loads.append(browser.js("veklija.firstFrameMs"))
+        loads.sort()
+        rows.append(("load to the first title frame (5 loads, served locally)",
+                     f"median {loads[2]:.0f} ms (from {loads[0]:.0f} to {loads[-1]:.0f})"))
+        time.sleep(2)
+        rows.append((f"browser CPU on the title screen, {cpu_s:.0f} s", cpu_share(browser, cpu_s)))
+        browser.char(" ")
+        time.sleep(1)
+        rows.append((f"browser CPU in play, {cpu_s:.0f} s", cpu_share(browser, cpu_s)))
+        start_frames, start_virtual = browser.js("veklija.framesWaited"), browser.js("veklija.virtualMs")
+        start = time.monotonic()
+        time.sleep(ticks_s)
+        frames = browser.js("veklija.framesWaited") - start_frames
+        virtual = browser.js("veklija.virtualMs") - start_virtual
+        wall = time.monotonic() - start
+        rows.append((f"ticks per second in play, {ticks_s:.0f} s", f"{frames / wall:.2f} ({frames:.0f} frames waited for; "
+                     f"virtual time ran at {virtual / 1000 / wall * 100:.2f} % of the wall clock)"))
+    finally:
+        browser.close()
+        site.close()
+    print("| measure | result |\n|---|---|")
+    for name, value in rows:
+        print(f"| {name} | {value} |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,420 @@
+"""The browser machine in a real headless Chromium, held against the
+headless runner: the same scripts must show the same pictures, keep the same
+state and schedule the same tones.
+
+    test_web.py HEADLESS_BINARY WEB_BUILD_DIR GROUP
+
+GROUP is one of the test classes below. Exits 77 (skipped) when the web
+build or Chromium is missing."""
+
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+try:
+    from browser import Browser, Site, differing_pixels, mask_pointer, png_rgb, rgb_of, WIDTH, HEIGHT
+    MISSING = None
+except ImportError as e:  # Debian's python3-websocket drives the browser
+    MISSING = str(e)
+
+HEADLESS = None
+BUILD = None
+PIT_HZ = 1193181
+
+
+def headless(script, shots=(), states=()):
+    """Runs the script on the headless runner; answers the shots as RGB and the states as dicts."""
+    work = tempfile.mkdtemp(prefix="veklija-headless-")
+    try:
+        run = subprocess.run([HEADLESS, "-"], input=script, text=True, cwd=work, capture_output=True, timeout=120)
+        pictures = {name: png_rgb(os.path.join(work, name)) for name in shots}
+        dumps = {}
+        for name in states:
+            with open(os.path.join(work, name)) as f:
+                dumps[name] = json.load(f)
+        return run, pictures, dumps
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+class Page(unittest.TestCase):
+    """A fresh Chromium and site per test."""
+    width, height = 1280, 960
+    browser_args = ()
+
+    def setUp(self):
+        self.site = Site(BUILD)
+        self.browser = Browser(self.width, self.height, self.browser_args)
+
+    def tearDown(self):
+        self.browser.close()
+        self.site.close()
+
+    def run_script(self, name, text, query=""):
+        self.site.add_script(name, text)
+        self.browser.open(self.site.url(f"?script={name}{query}"))
+
+    def wait_shot(self, name, timeout=60):
+        self.browser.wait_for(f"veklija.shots[{json.dumps(name)}] !== undefined", timeout, f"shot {name}")
+        return self.browser.shot(name)
+
+    def assertSamePicture(self, web, expected, what):
+        self.assertEqual(len(web), len(expected), what)
+        self.assertEqual(differing_pixels(web, expected), 0, f"{what}: pixels differ")
+
+
+# --- the screens, pixel for pixel --------------------------------------------------------
+
+TITLE = "wait 30\n"
+SCREENS = {
+    "title": TITLE,
+    "instructions1": TITLE + "key i\nwait 10\n",
+    "instructions2": TITLE + "key i\nwait 10\nkey Space\nwait 10\n",
+    "instructions3": TITLE + "key i\nwait 10\nkey Space\nwait 10\nkey Space\nwait 10\n",
+    "options": TITLE + "key o\nwait 10\nkey l\nwait 5\n",
+}
+
+
+class Screens(Page):
+    def test_each_screen_as_the_headless_runner_shows_it(self):
+        for name, steps in SCREENS.items():
+            with self.subTest(screen=name):
+                script = steps + "shot final.png\n"
+                _, shots, _ = headless(script + "wait 600\n", shots=["final.png"])
+                expected = shots["final.png"]
+                self.run_script(f"{name}.txt", script)
+                # What the script's shot took from video memory...
+                self.assertSamePicture(self.wait_shot("final.png"), expected, f"{name}: video memory")
+                # ...and what the canvas shows, once presented, pointer aside.
+                time.sleep(0.2)
+                pointer = self.browser.js("veklija.pointer")
+                self.assertTrue(pointer["visible"], f"{name}: the driver's pointer is shown")
+                self.assertSamePicture(self.browser.frame(), mask_pointer(expected, pointer), f"{name}: canvas")
+                # The arrow itself: black tip, white inside, in the game's pixels.
+                raw = rgb_of(base64.b64decode(self.browser.js("veklija.frameRGBA()")))
+                at = lambda x, y: raw[((pointer["y"] + y) * WIDTH + pointer["x"] + x) * 3:][:3]
+                self.assertEqual(at(0, 0), b"\0\0\0")
+                self.assertEqual(at(1, 2), b"\xff\xff\xff")
+
+
+# --- a scripted game: the same frames, states and tones ------------------------------------
+
+def game_script():
+    """About 14 s of a game at level 1 with the keyboard: blocks destroyed,
+    with the speaker sweeping for each; shots every few seconds."""
+    steps = ["seed 12345", "wait 20", "key Space"]
+    for n in range(1, 4):
+        steps += ["wait 60"] * 3 + [f"shot play{n}.png"]
+    steps += ["wait 60"] + ["key Down", "wait 2"] * 11 + ["key Right", "wait 2"] * 5
+    steps += ["key Enter", "wait 12", "wait 60", "shot play4.png", "key Left", "wait 2", "key Left", "wait 2",
+              "key Enter", "wait 12", "state start.json", "wait 120", "state play.json", "key Tab", "wait 30",
+              "shot paused.png"]
+    return "\n".join(steps) + "\n"
+
+
+GAME = game_script()
+
+
+class ScriptedGame(Page):
+    # Audio without a gesture from the protocol's point of view: the page
+    # still waits for the first key before it starts its speaker.
+    browser_args = ("--autoplay-policy=no-user-gesture-required",)
+
+    def test_game_presents_the_headless_frames_and_schedules_its_tones(self):
+        shots = ["play1.png", "play2.png", "play3.png", "play4.png", "paused.png"]
+        states = ["start.json", "play.json"]
+        run, expected_shots, expected_states = headless(GAME + "wait 30\n", shots, states)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.run_script("game.txt", GAME)
+        self.browser.started()
+        self.browser.key("Shift", key_code=16)  # unlocks the audio; the script ignores the player's keys
+        for name in shots:
+            self.assertSamePicture(self.wait_shot(name), expected_shots[name], name)
+        for name in states:
+            web = json.loads(self.browser.js(f"veklija.states[{json.dumps(name)}]"))
+            self.assertEqual(web, expected_states[name], name)
+
+        expected_tones = expected_states["play.json"]["tones"]
+        self.assertGreater(len(expected_tones), 2, "the game sounds while it plays")
+        page_tones = self.browser.js("veklija.tones")
+        seen = [t for t in page_tones if t[0] / 1000 <= expected_states["play.json"]["time_ms"]]
+        self.assertEqual(len(seen), len(expected_tones))
+        for (at_us, hz, _), (time_ms, asked) in zip(seen, expected_tones):
+            self.assertAlmostEqual(at_us / 1000, time_ms, places=3)
+            self.assertAlmostEqual(hz, PIT_HZ / (PIT_HZ // asked) if asked else 0, places=6)
+        # The worklet got them at the sample clock, spaced exactly as the
+        # virtual times are while a sound lasts, and it sounded.
+        rate = self.browser.js("veklija.sampleRate()")
+        placed = [t for t in seen if t[2] >= 0]
+        self.assertEqual(len(placed), len(seen), "every tone after the first key reaches the speaker")
+        for a, b in zip(placed, placed[1:]):
+            if a[1] == 0:
+                continue  # in silence the mapping may follow the audio clock
+            self.assertLessEqual(abs((b[2] - a[2]) - (b[0] - a[0]) * rate / 1e6), 1.0)
+        peak = self.browser.js("veklija.speakerPeak()", await_promise=True)
+        self.assertGreater(peak, 0.1)
+        self.assertLess(peak, 0.5)
+
+    def test_sound_off_in_the_options_is_silence(self):
+        script = ("seed 7\nwait 20\nkey o\nwait 5\nkey s\nwait 5\nkey Esc\nwait 10\nkey Space\nwait 60\n"
+                  "key Enter\nwait 30\nkey Up\nwait 2\nkey Enter\nwait 30\nstate end.json\n")
+        _, _, states = headless(script, states=["end.json"])
+        self.assertEqual(states["end.json"]["sound_on"], 0)
+        self.assertEqual(states["end.json"]["tones"], [])
+        self.run_script("quiet.txt", script)
+        self.browser.wait_for("veklija.states['end.json'] !== undefined", 30, "the state dump")
+        self.assertEqual(json.loads(self.browser.js("veklija.states['end.json']")), states["end.json"])
+        self.assertEqual(self.browser.js("veklija.tones"), [])
+
+
+# --- the player's input ------------------------------------------------------------------------
+
+def click_script(x, y):
+    return TITLE + f"click {x} {y}\nwait 10\nshot final.png\nwait 600\n"
+
+
+class Input(Page):
+    def test_keys_give_their_dos_codes(self):
+        self.browser.open(self.site.url("?seed=99"))
+        self.browser.started()
+        b = self.browser
+        # Registered after the page's own listener, so it sees what that did.
+        b.js("window.prevented = []; window.addEventListener('keydown', e => prevented.push(e.defaultPrevented))")
+        keys = [("ArrowUp", 38, 0), ("ArrowDown", 40, 0), ("ArrowLeft", 37, 0), ("ArrowRight", 39, 0),
+                ("Home", 36, 0), ("End", 35, 0), ("PageUp", 33, 0), ("PageDown", 34, 0), ("Insert", 45, 0),
+                ("Delete", 46, 0), ("F1", 112, 0), ("F10", 121, 0), ("Tab", 9, 0), ("Tab", 9, 8),
+                ("Backspace", 8, 0), ("Enter", 13, 0)]
+        for key, vk, modifiers in keys:
+            b.key(key, key_code=vk, modifiers=modifiers)
+        b.key("a", code="KeyA", key_code=65, modifiers=2)  # Ctrl+A
+        b.key("x", code="KeyX", key_code=88, modifiers=1)  # Alt+X
+        b.char("q")
+        for _ in range(3):  # a key held down: the typematic repeats are keystrokes too
+            b.send("Input.dispatchKeyEvent", type="rawKeyDown", key="ArrowDown", code="ArrowDown",
+                   windowsVirtualKeyCode=40, autoRepeat=True)
+        b.send("Input.dispatchKeyEvent", type="keyUp", key="ArrowDown", code="ArrowDown", windowsVirtualKeyCode=40)
+        expected = [[72, 1], [80, 1], [75, 1], [77, 1], [71, 1], [79, 1], [73, 1], [81, 1], [82, 1],
+                    [83, 1], [59, 1], [68, 1], [9, 0], [15, 1], [8, 0], [13, 0], [1, 0], [45, 1], [113, 0],
+                    [80, 1], [80, 1], [80, 1]]
+        b.wait_for(f"veklija.keys.length >= {len(expected)}", 10)
+        self.assertEqual(b.js("veklija.keys"), expected)
+        # The browser does not act on them (scroll, move focus, open help)...
+        prevented = b.js("prevented")
+        self.assertEqual(len(prevented), len(expected))
+        self.assertTrue(all(prevented[:16]), prevented)
+        # ...except on Ctrl chords, which stay the browser's too.
+        self.assertEqual(prevented[16:19], [False, True, True])
+
+    def test_arrow_keys_move_the_cursor_in_play(self):
+        self.browser.open(self.site.url("?seed=99"))
+        self.browser.started()
+        b = self.browser
+        b.char(" ")
+        b.wait_for("veklija.stateNow().falling.flat().some(v => v !== 0) || "
+                   "veklija.stateNow().board.flat().some(v => v !== 0)", 10, "the game to start")
+        start = b.js("veklija.stateNow()")
+        for key, vk in [("ArrowRight", 39), ("ArrowRight", 39), ("ArrowDown", 40)]:
+            b.key(key, key_code=vk)
+            time.sleep(0.1)
+        b.wait_for(f"veklija.stateNow().cursor_col === {start['cursor_col'] + 2}", 5, "two steps right")
+        self.assertEqual(b.js("veklija.stateNow().cursor_row"), start["cursor_row"] + 1)
+
+    def check_click(self, name, at, expected_script, tap=False):
+        _, shots, _ = headless(expected_script, shots=["final.png"])
+        self.browser.open(self.site.url("?seed=5"))
+        self.browser.started()
+        time.sleep(0.6)
+        r = self.browser.js("veklija.layout()")
+        x = r["left"] + (at[0] + 0.5) * r["width"] / WIDTH
+        y = r["top"] + (at[1] + 0.5) * r["height"] / HEIGHT
+        if tap:
+            self.browser.tap(x, y)
+        else:
+            self.browser.click(x, y)
+        time.sleep(0.5)
+        self.assertSamePicture(self.browser.frame(), mask_pointer(shots["final.png"], self.browser.js("veklija.pointer")),
+                               name)
+
+    def test_click_on_the_instructions_box(self):
+        self.check_click("instructions", (300, 312), click_script(300, 312))
+
+    def test_click_on_the_options_box(self):
+        self.check_click("options", (320, 337), click_script(320, 337))
+
+    def test_click_elsewhere_starts_a_game(self):
+        self.browser.open(self.site.url("?seed=5"))
+        self.browser.started()
+        time.sleep(0.5)
+        self.browser.click(100, 900)
+        self.browser.wait_for("veklija.stateNow().falling.flat().some(v => v !== 0)", 10, "the game to start")
+
+    def test_tap_on_a_scaled_page(self):
+        self.browser.viewport(1000, 700)
+        self.check_click("options by tap", (320, 337), click_script(320, 337), tap=True)
+
+
+# --- scaling ------------------------------------------------------------------------------------
+
+class Scaling(Page):
+    def test_picture_size_position_and_pointer_mapping(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        cases = [  # viewport, device scale: picture rect in CSS px, backing scale
+            ((1280, 960, 1), (0, 0, 1280, 960), 2),
+            ((1920, 1080, 1), (240, 0, 1440, 1080), 3),
+            ((800, 600, 1), (0, 0, 800, 600), 2),
+            ((1000, 500, 1), (168, 1, 664, 498), 2),
+            ((640, 480, 2), (0, 0, 640, 480), 2),
+            ((500, 400, 1), (0, 12, 500, 375), 1),
+        ]
+        for (w, h, dpr), rect, scale in cases:
+            with self.subTest(viewport=(w, h, dpr)):
+                b.viewport(w, h, dpr)
+                time.sleep(0.3)
+                r = b.js("veklija.layout()")
+                self.assertEqual((r["left"], r["top"], r["width"], r["height"]), rect)
+                self.assertEqual((r["backingWidth"], r["backingHeight"], r["scale"]), (640 * scale, 480 * scale, scale))
+                self.assertEqual(b.js("getComputedStyle(document.getElementById('screen')).cursor"), "none",
+                                 "the browser's cursor is hidden over the picture")
+                for px, py in [(100, 200), (0, 0), (639, 479), (321, 17)]:
+                    x = r["left"] + (px + 0.5) * r["width"] / WIDTH
+                    y = r["top"] + (py + 0.5) * r["height"] / HEIGHT
+                    b.mouse("mouseMoved", x, y)
+                    b.wait_for(f"(p => p.x === {px} && p.y === {py})(veklija.stateNow().pointer)", 5,
+                               f"the pointer at {px},{py}")
+                # Outside the picture the pointer stays at the edge.
+                b.mouse("mouseMoved", 0, 0)
+                b.wait_for("(p => p.x === 0 && p.y === 0)(veklija.stateNow().pointer)", 5, "the corner")
+
+    def test_fullscreen_by_alt_enter_and_by_the_button(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        b.key("Enter", key_code=13, modifiers=1)  # Alt+Enter
+        b.wait_for("!!document.fullscreenElement", 5, "fullscreen")
+        self.assertEqual(b.js("veklija.keys"), [], "Alt+Enter is the page's, not the game's")
+        b.key("Enter", key_code=13, modifiers=1)
+        b.wait_for("!document.fullscreenElement", 5, "a window again")
+        r = b.js("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                 "(document.getElementById('fullscreen').getBoundingClientRect())")
+        b.click(*r)
+        b.wait_for("!!document.fullscreenElement", 5, "fullscreen from the button")
+
+    def test_whole_multiple_is_nearest_neighbour(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        time.sleep(0.3)
+        same = b.js("""(() => {
+            const big = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1280, 960).data;
+            const small = atob(veklija.frameRGBA());
+            let bad = 0;
+            for (let y = 0; y < 960; y += 7) for (let x = 0; x < 1280; x += 5) {
+                const i = (y * 1280 + x) * 4, j = ((y >> 1) * 640 + (x >> 1)) * 4;
+                for (let c = 0; c < 3; c++) if (big[i + c] !== small.charCodeAt(j + c)) bad++;
+            }
+            return bad; })()""")
+        self.assertEqual(same, 0)
+
+
+# --- time -----------------------------------------------------------------------------------------
+
+class Pacing(Page):
+    def test_a_hidden_page_holds_time_still_and_resumes(self):
+        b = self.browser
+        b.open(self.site.url("?seed=3"))
+        b.started()
+        b.char(" ")  # a game in play: blocks fall as time passes
+        b.wait_for("veklija.virtualMs > 1000", 10, "a second of play")
+        other = b.hide()
+        b.wait_for("document.hidden", 5, "the page to be hidden")
+        time.sleep(0.3)
+        held = b.js("veklija.virtualMs")
+        board = b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)")
+        time.sleep(2.5)
+        self.assertEqual(b.js("veklija.virtualMs"), held, "time stands still while hidden")
+        self.assertEqual(b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)"),
+                         board)
+        b.show(other)
+        b.wait_for(f"veklija.virtualMs > {held} + 300", 5, "the game to go on")
+        # It resumes where it was: the hidden seconds are not made up for.
+        self.assertLess(b.js("veklija.virtualMs") - held, 1500)
+
+
+    def test_a_stall_is_dropped_not_raced_through(self):
+        b = self.browser
+        b.open(self.site.url("?seed=3"))
+        b.started()
+        b.char(" ")
+        b.wait_for("veklija.virtualMs > 500", 10, "half a second of play")
+        before = b.js("veklija.virtualMs")
+        start = time.monotonic()
+        # The page's thread is kept busy for a second, as a stalled tab would be.
+        b.js("(() => { const end = performance.now() + 1000; while (performance.now() < end) {} })()")
+        time.sleep(0.5)
+        ran = b.js("veklija.virtualMs") - before
+        wall = (time.monotonic() - start) * 1000
+        # The second of stall is not made up: virtual time trails the wall
+        # clock by it, less the quarter second let through.
+        self.assertLess(ran, wall - 600)
+        self.assertGreater(ran, 200)
+
+
+# --- the end, and a start that fails -----------------------------------------------------------
+
+class Ending(Page):
+    def test_esc_on_the_title_ends_the_program(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        b.key("Escape", key_code=27)
+        b.wait_for("veklija.endedWith !== null", 10, "the end")
+        self.assertEqual(b.js("veklija.endedWith"), 0)
+        self.assertEqual(b.js("document.getElementById('ended-text').textContent"), "The game has ended.")
+        self.assertFalse(b.js("document.getElementById('ended').hidden"))
+        self.assertTrue(b.js("!!document.getElementById('again')"))
+
+    def test_start_up_failures_show_their_message(self):
+        for setup, message in [("adapter none", "Graphics Init Failure. This program requires VGA."),
+                               ("damage small", "Internal error: Small font registration error!"),
+                               ("bogus 1", "script:1: unknown command 'bogus'")]:
+            with self.subTest(setup=setup):
+                run, _, _ = headless(setup + "\nwait 10\n")
+                if not setup.startswith("bogus"):
+                    self.assertEqual(run.stdout.strip(), message)
+                self.run_script("fail.txt", setup + "\nwait 10\n")
+                self.browser.wait_for("veklija.endedWith !== null", 10, "the end")
+                self.assertNotEqual(self.browser.js("veklija.endedWith"), 0)
+                self.assertEqual(self.browser.js("document.getElementById('ended-text').textContent"), message)
+
+
+def main():
+    global HEADLESS, BUILD
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    HEADLESS, BUILD, group = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    if not os.path.exists(os.path.join(BUILD, "veklija.wasm")):
+        print(f"skipped: no web build in {BUILD} (scripts/build-web.sh makes it)")
+        return 77
+    if MISSING is not None:
+        print(f"skipped: {MISSING}")
+        return 77
+    if shutil.which("chromium") is None:
+        print("skipped: chromium is not installed")
+        return 77
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[group])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
