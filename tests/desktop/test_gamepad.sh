@@ -28,8 +28,7 @@ start_game -- "$work/pad"
 exec 5>"$work/pad"
 pad() { echo "$*" >&5; sleep 0.4; }
 shot_matches() {  # what
-    import -window "$window" "$work/shot.png"
-    python3 "$here/screen_compare.py" "$work/shot.png" "$work/$1.png" 0 0 2 320 240 >/dev/null &&
+    python3 "$here/screen_compare.py" "$window" "$work/$1.png" 0 0 2 320 240 >/dev/null &&
         echo "ok    $1 as the headless runner draws it" || { echo "FAIL: the $1 differs"; failures=$((failures + 1)); }
 }
 step() {  # trace-line pad-command...
