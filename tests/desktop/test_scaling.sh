@@ -49,6 +49,9 @@ run_screen() {  # WxH fullscreen:X,Y,W,H window:WxH
     start_game -- --fullscreen
     expect_geometry "$screen"
     echo "--- fullscreen"
+    # The pointer where the pictures expect it: a motion that came while the
+    # window was still growing may have placed it by the window's old size.
+    pointer_at "$((X + W / 2))" "$((Y + H / 2))" 320 240
     picture "$X" "$Y" "$W" "$H"
     pointer_at "$X" "$Y" 0 0
     pointer_at "$((X + W - 1))" "$((Y + H - 1))" 639 479
@@ -83,6 +86,7 @@ openbox >/dev/null 2>&1 & wm_pid=$!
 sleep 0.5
 start_game -- --scale 1
 expect_geometry 640x480
+pointer_at 320 240 320 240
 picture 0 0 640 480
 echo "--- 1500 x 700: sharp, as tall as the window"
 xdotool windowsize --sync "$window" 1500 700
@@ -94,6 +98,7 @@ rm -f "$work/displayfd"
 echo "--- the same with --integer: 1x with borders"
 start_game -- --integer --scale 1
 xdotool windowsize --sync "$window" 1500 700
+pointer_at 750 350 320 240
 picture 430 110 640 480
 pointer_at 430 110 0 0
 finish_game
