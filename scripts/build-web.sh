@@ -36,14 +36,14 @@ sources=(
     platform/services.cpp platform/stroke_font.cpp platform/virtual_clock.cpp
     platform/headless/headless_machine.cpp platform/headless/script.cpp platform/headless/script_schedule.cpp
     platform/headless/state_dump.cpp
-    platform/web/web_clock.cpp platform/web/web_machine.cpp platform/web/main.cpp
+    platform/web/web_machine.cpp platform/web/main.cpp
     game/*.cpp screens/*.cpp
     shell/program.cpp shell/state_report.cpp shell/damaged_tables.cpp
     "$gen/stroke_font_data.cpp"
 )
 # Code that never waits need not be able to unwind for a sleep: the state
 # dumps, the script's parser, formatting and the heap.
-never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule_script*","*to_rgba*"]'
+never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule*","schedule_script*","*to_rgba*"]'
 # ASYNCIFY lets the game's blocking waits yield to the browser; -fexceptions
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \

@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +24,7 @@ int main() {
     if (char* text = veklija_page_script()) {
         ParsedScript parsed = parse_script(text);
         std::free(text);
-        for (const ScriptError& e : parsed.errors) std::printf("script:%d: %s\n", e.line, e.message.c_str());
+        for (const ScriptError& e : parsed.errors) std::printf("script:%" PRId64 ": %s\n", e.line, e.message.c_str());
         if (!parsed.errors.empty()) {
             std::fflush(stdout);
             veklija_page_ended(2);
