@@ -24,7 +24,7 @@ var Veklija = (function () {
       firstFrameMs: -1, presents: 0,
       pointer: { x: 0, y: 0, visible: false },
       shots: {}, states: {}, tones: [], keys: [],
-      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null
+      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null, devLog: []
     }
   };
 
@@ -348,6 +348,7 @@ var Veklija = (function () {
   // format. Only a plain file name, so the page fetches nothing else.
   page.scriptName = params.get('script');
   page.scriptText = null;
+  page.wantsDevLog = params.has('devlog');
   var seed = params.get('seed');
   page.seed = seed !== null && /^\d{1,10}$/.test(seed) && +seed <= 4294967295 ? +seed : -1;
 
