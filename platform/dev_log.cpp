@@ -35,13 +35,25 @@ bool DevLog::open(const std::string& path) {
     return file_ != nullptr;
 }
 
+void DevLog::open_lines(std::function<void(const char* line)> sink) {
+    close();
+    sink_ = std::move(sink);
+}
+
 void DevLog::close() {
+    sink_ = nullptr;
     if (file_ == nullptr) return;
     std::fclose(file_);
     file_ = nullptr;
 }
 
-void DevLog::flush_now_and_then(std::uint64_t time_us) {
+void DevLog::write(const char* line, std::uint64_t time_us) {
+    if (sink_) {
+        sink_(line);
+        return;
+    }
+    std::fputs(line, file_);
+    std::fputc('\n', file_);
     // At least once a second of play, so that a run killed keeps its log.
     if (time_us < flushed_at_us_ + 1000000) return;
     flushed_at_us_ = time_us;
@@ -49,16 +61,18 @@ void DevLog::flush_now_and_then(std::uint64_t time_us) {
 }
 
 void DevLog::tone(std::uint64_t time_us, double hz) {
-    if (file_ == nullptr) return;
-    std::fprintf(file_, "tone %llu %.3f\n", static_cast<unsigned long long>(time_us), hz);
-    flush_now_and_then(time_us);
+    if (!is_open()) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "tone %llu %.3f", static_cast<unsigned long long>(time_us), hz);
+    write(line, time_us);
 }
 
 void DevLog::frame(std::uint64_t time_us, const FrameView& frame) {
-    if (file_ == nullptr) return;
-    std::fprintf(file_, "frame %llu %016llx\n", static_cast<unsigned long long>(time_us),
-                 static_cast<unsigned long long>(frame_hash(frame)));
-    flush_now_and_then(time_us);
+    if (!is_open()) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "frame %llu %016llx", static_cast<unsigned long long>(time_us),
+                  static_cast<unsigned long long>(frame_hash(frame)));
+    write(line, time_us);
 }
 
 DevLog* dev_log() { return current_log; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/machine.h"
@@ -23,15 +24,18 @@ public:
     ~DevLog() { close(); }
 
     bool open(const std::string& path);  // false when the file cannot be created
+    // Each line (without its newline) to `sink` instead of a file: the page hands them to its test hook.
+    void open_lines(std::function<void(const char* line)> sink);
     void close();
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
 
     void tone(std::uint64_t time_us, double hz);
     void frame(std::uint64_t time_us, const FrameView& frame);
 
 private:
-    void flush_now_and_then(std::uint64_t time_us);
+    void write(const char* line, std::uint64_t time_us);
     std::FILE* file_ = nullptr;
+    std::function<void(const char*)> sink_;
     std::uint64_t flushed_at_us_ = 0;
 };
 

@@ -25,3 +25,22 @@ void Pacer::thaw(std::uint64_t wall_us) {
     offset_us_ += static_cast<std::int64_t>(spent);
     frozen_total_us_ += spent;
 }
+
+void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) {
+    bool oversleep = sleep_until_us > target_us;
+    for (;;) {
+        const std::uint64_t wall = host_.wall_us();
+        if (host_.holds_still()) {
+            pacer_.freeze(wall);
+            host_.sleep_until(wall + hold_still_check_us);
+            continue;
+        }
+        pacer_.thaw(wall);
+        pacer_.drop_long_lag(wall, target_us);
+        const std::uint64_t due = pacer_.wall_for(target_us);
+        if (wall >= due) break;
+        // Input ends an oversleep: on to the target only.
+        if (host_.sleep_until(oversleep ? pacer_.wall_for(sleep_until_us) : due)) oversleep = false;
+    }
+    clock_.wait_until(target_us);
+}

@@ -108,6 +108,51 @@ struct WindowPresence {
     bool freezes() const { return !closing && !keep_running && (minimized || hidden || (had_focus && !focused)); }
 };
 
+// What a paced clock needs of its host: the wall clock, a sleep that ends
+// early when host input arrives, and whether the game stands still (a
+// hidden page or window).
+class PacingHost {
+public:
+    virtual ~PacingHost() = default;
+    virtual std::uint64_t wall_us() = 0;
+    // Sleeps until the wall reaches wall_us, or less: answers true when host
+    // input arrived and ended the sleep. A change of holds_still also ends it.
+    virtual bool sleep_until(std::uint64_t wall_us) = 0;
+    virtual bool holds_still() { return false; }
+};
+
+// The virtual clock run paced: a wait moves virtual time to its deadline
+// once the wall has reached it; an empty poll moves it by the quantum, and
+// when that is still ahead of the wall it sleeps on to the frame boundary
+// (or the next input): the polls of the rest of the frame then follow at
+// once, each a quantum later in virtual time, and the host wakes once a
+// frame, not once a quantum. While the host holds still the pacer is frozen.
+class PacedClock {
+public:
+    static constexpr std::uint64_t hold_still_check_us = 1000000;  // a host's sleep wakes early on a change anyway
+
+    explicit PacedClock(PacingHost& host, std::uint64_t lag_drop_us = Pacer::default_lag_drop_us)
+        : host_(host), pacer_(lag_drop_us) {
+        pacer_.start(host.wall_us(), 0);
+    }
+
+    std::uint64_t now_us() const { return clock_.now_us(); }
+    const Pacer& pacer() const { return pacer_; }
+
+    void wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
+    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
+        pace_to(clock_.idle_target(frame_boundary_us, quantum_us), frame_boundary_us);
+    }
+    // Virtual time moves to target_us once the wall is there; until input
+    // arrives, the sleep goes on to sleep_until_us (at least the target).
+    void pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us);
+
+private:
+    PacingHost& host_;
+    VirtualClock clock_;
+    Pacer pacer_;
+};
+
 // Host input stamped on arrival: the wall time maps onto the virtual
 // timeline, and the stamp always lies after every platform call the program
 // has already made, so input never arrives in the past of the game.

@@ -11,7 +11,7 @@ mkdir -p "$gen"
 hershey="${HERSHEY_DIR:-/usr/share/hershey-fonts}"
 native_flags=(-std=c++20 -O2 -Wall -Wextra -I.)
 
-# The stroke fonts' table and the icon are made by native tools.
+# The stroke fonts' table, the icon and the key table are made by native tools.
 c++ "${native_flags[@]}" tools/font_converter.cpp tools/font_glyphs.cpp tools/font_extended.cpp -o "$gen/font_converter"
 "$gen/font_converter" "$hershey/rowmans.jhf" "$hershey/rowmant.jhf" "$gen/stroke_font_data.cpp"
 c++ "${native_flags[@]}" tools/make_icon.cpp platform/app_icon.cpp platform/emulated_pc.cpp platform/graphics.cpp \
@@ -19,6 +19,9 @@ c++ "${native_flags[@]}" tools/make_icon.cpp platform/app_icon.cpp platform/emul
     platform/dev_log.cpp platform/virtual_clock.cpp platform/services.cpp platform/input_timeline.cpp \
     "$gen/stroke_font_data.cpp" -lpng -o "$gen/make_icon"
 "$gen/make_icon" 128 "$out/veklija.png"
+# The page's key table from the DOS codes every machine uses.
+c++ "${native_flags[@]}" tools/dos_key_table_js.cpp -o "$gen/dos_key_table_js"
+"$gen/dos_key_table_js" > "$gen/dos_keys.js"
 
 export NODE_PATH=/usr/share/nodejs   # em++'s optimising link runs on this machine's Node
 # -Oz: the size is what a player downloads.
@@ -36,20 +39,20 @@ sources=(
     platform/services.cpp platform/stroke_font.cpp platform/virtual_clock.cpp
     platform/headless/headless_machine.cpp platform/headless/script.cpp platform/headless/script_schedule.cpp
     platform/headless/state_dump.cpp
-    platform/web/web_clock.cpp platform/web/web_machine.cpp platform/web/main.cpp
+    platform/web/web_machine.cpp platform/web/main.cpp
     game/*.cpp screens/*.cpp
     shell/program.cpp shell/state_report.cpp shell/damaged_tables.cpp
     "$gen/stroke_font_data.cpp"
 )
 # Code that never waits need not be able to unwind for a sleep: the state
 # dumps, the script's parser, formatting and the heap.
-never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule_script*","*to_rgba*"]'
+never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule*","schedule_script*","*to_rgba*"]'
 # ASYNCIFY lets the game's blocking waits yield to the browser; -fexceptions
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' -sASYNCIFY_REMOVE="$never_sleeps" -sMALLOC=emmalloc \
     -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
-    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js platform/web/page.js \
+    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js \
     -o "$out/veklija.js"
 cp platform/web/index.html "$out/index.html"
 

@@ -7,31 +7,11 @@
 
 #include "platform/app_icon.h"
 #include "platform/emulated_pc.h"
+#include "platform/pointer_arrow.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/x11_window.h"
 
 namespace {
-
-// The mouse driver's arrow: X outline, # fill, hot spot at the top left.
-constexpr const char* arrow[] = {
-    "X           ",
-    "XX          ",
-    "X#X         ",
-    "X##X        ",
-    "X###X       ",
-    "X####X      ",
-    "X#####X     ",
-    "X######X    ",
-    "X#######X   ",
-    "X########X  ",
-    "X#####XXXXX ",
-    "X##X##X     ",
-    "X#X X##X    ",
-    "XX  X##X    ",
-    "X    X##X   ",
-    "     X##X   ",
-    "      XX    ",
-};
 
 // Start at the multiple asked for (within the largest window), else at twice
 // the size where the desktop has room for it (and a title bar), else once.
@@ -157,16 +137,7 @@ std::uint32_t DesktopWindow::pixel(std::uint32_t rgb) const {
 }
 
 void DesktopWindow::draw_pointer(int x, int y) {
-    for (int row = 0; row < static_cast<int>(std::size(arrow)); ++row) {
-        const int py = y + row;
-        if (py < 0 || py >= screen_height) continue;
-        for (int col = 0; arrow[row][col] != '\0'; ++col) {
-            const int px = x + col;
-            const char c = arrow[row][col];
-            if (px < 0 || px >= screen_width || c == ' ') continue;
-            picture_[static_cast<std::size_t>(py) * screen_width + px] = c == 'X' ? pixel(0x000000) : pixel(0xFFFFFF);
-        }
-    }
+    draw_pointer_arrow(picture_.data(), x, y, pixel(0x000000), pixel(0xFFFFFF));
 }
 
 DesktopWindow::Layout DesktopWindow::layout() const {

@@ -5,10 +5,12 @@
 
 #include <emscripten.h>
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/dev_log.h"
 #include "platform/emulated_pc.h"
 #include "platform/headless/script.h"
 #include "platform/headless/state_dump.h"
@@ -23,7 +25,7 @@ int main() {
     if (char* text = veklija_page_script()) {
         ParsedScript parsed = parse_script(text);
         std::free(text);
-        for (const ScriptError& e : parsed.errors) std::printf("script:%d: %s\n", e.line, e.message.c_str());
+        for (const ScriptError& e : parsed.errors) std::printf("script:%" PRId64 ": %s\n", e.line, e.message.c_str());
         if (!parsed.errors.empty()) {
             std::fflush(stdout);
             veklija_page_ended(2);
@@ -35,12 +37,20 @@ int main() {
     const double seed = veklija_page_seed();
     if (seed >= 0) setup.seed = static_cast<std::uint32_t>(seed);
 
+    // ?devlog: the lines veklija-headless --dev-log writes, to the page's test hook.
+    DevLog log;
+    if (veklija_page_wants_dev_log() != 0) {
+        log.open_lines([](const char* line) { veklija_page_dev_log(line); });
+        set_dev_log(&log);
+    }
+
     setup.state_members = game_state_members;
     WebMachine web(std::move(setup));
     boot_pc(web);
     const int code = veklija_main();
     std::fflush(stdout);
     detach_machine();
+    set_dev_log(nullptr);
     veklija_page_ended(code);
     return code;
 }

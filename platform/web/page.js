@@ -24,7 +24,7 @@ var Veklija = (function () {
       firstFrameMs: -1, presents: 0,
       pointer: { x: 0, y: 0, visible: false },
       shots: {}, states: {}, tones: [], keys: [],
-      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null
+      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null, devLog: []
     }
   };
 
@@ -98,13 +98,15 @@ var Veklija = (function () {
 
   // --- keys -------------------------------------------------------------------------
 
+  // The codes come from platform/dos_key_codes.h (veklijaDosKeys, made at build time).
+  var K = veklijaDosKeys;
   var namedKeys = {
-    Escape: [27, 0], Enter: [13, 0], Backspace: [8, 0],
-    ArrowUp: [72, 1], ArrowLeft: [75, 1], ArrowRight: [77, 1], ArrowDown: [80, 1],
-    Home: [71, 1], End: [79, 1], PageUp: [73, 1], PageDown: [81, 1], Insert: [82, 1], Delete: [83, 1],
-    F11: [133, 1], F12: [134, 1]
+    Escape: [K.esc, 0], Enter: [K.enter, 0], Backspace: [K.backspace, 0],
+    ArrowUp: [K.up, 1], ArrowLeft: [K.left, 1], ArrowRight: [K.right, 1], ArrowDown: [K.down, 1],
+    Home: [K.home, 1], End: [K.end, 1], PageUp: [K.pgUp, 1], PageDown: [K.pgDn, 1], Insert: [K.ins, 1],
+    Delete: [K.del, 1], F11: [K.f11, 1], F12: [K.f12, 1]
   };
-  var letterRows = ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], letterScans = [16, 30, 44];
+  var letterRows = ['qwertyuiop', 'asdfghjkl', 'zxcvbnm'], letterScans = [K.altQ, K.altA, K.altZ];
 
   // A key going down (or repeating) as DOS console input gives it: [code,
   // extended] or null. The same table as the desktop's.
@@ -113,8 +115,8 @@ var Veklija = (function () {
     var altGr = (e.getModifierState && e.getModifierState('AltGraph')) || (e.ctrlKey && e.altKey);
     if (namedKeys[k]) return namedKeys[k];
     var f = /^F(\d+)$/.exec(k);
-    if (f && +f[1] >= 1 && +f[1] <= 10) return [58 + +f[1], 1];
-    if (k === 'Tab') return e.shiftKey ? [15, 1] : [9, 0];
+    if (f && +f[1] >= 1 && +f[1] <= 10) return [K.f1 - 1 + +f[1], 1];
+    if (k === 'Tab') return e.shiftKey ? [K.shiftTab, 1] : [K.tab, 0];
     if (k.length !== 1) return null;
     var lower = k.toLowerCase(), c = lower.charCodeAt(0);
     if (!altGr && e.ctrlKey) return c >= 97 && c <= 122 ? [c - 96, 0] : null;
@@ -123,8 +125,8 @@ var Veklija = (function () {
         var at = letterRows[r].indexOf(lower);
         if (at >= 0) return [letterScans[r] + at, 1];
       }
-      if (c >= 49 && c <= 57) return [120 + c - 49, 1];
-      if (c === 48) return [129, 1];
+      if (c >= 49 && c <= 57) return [K.alt1 + c - 49, 1];
+      if (c === 48) return [K.alt0, 1];
       return null;
     }
     c = k.charCodeAt(0);
@@ -346,6 +348,7 @@ var Veklija = (function () {
   // format. Only a plain file name, so the page fetches nothing else.
   page.scriptName = params.get('script');
   page.scriptText = null;
+  page.wantsDevLog = params.has('devlog');
   var seed = params.get('seed');
   page.seed = seed !== null && /^\d{1,10}$/.test(seed) && +seed <= 4294967295 ? +seed : -1;
 

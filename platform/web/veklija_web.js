@@ -49,5 +49,9 @@ mergeInto(LibraryManager.library, {
     Veklija.test.framesWaited = framesWaited;
   },
 
+  veklija_page_wants_dev_log: function () { return Veklija.wantsDevLog ? 1 : 0; },
+
+  veklija_page_dev_log: function (line) { Veklija.test.devLog.push(UTF8ToString(line)); },
+
   veklija_page_ended: function (code) { Veklija.end(code); }
 });

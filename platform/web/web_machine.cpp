@@ -3,11 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <ctime>
-#include <limits>
+#include <chrono>
 #include <string>
 
 #include "platform/emulated_pc.h"
+#include "platform/headless/script_schedule.h"
 #include "platform/headless/state_dump.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
@@ -45,40 +45,28 @@ WebMachine::WebMachine(WebSetup setup)
     : config_(config_for(setup)),
       seed_(setup.seed),
       state_members_(std::move(setup.state_members)),
-      clock_(*this, config_.idle_quantum_us),
+      clock_(*this),
+      wall_start_us_(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                 .count())),
       picture_(static_cast<std::size_t>(screen_width) * screen_height) {
-    if (setup.script) schedule_script(*setup.script);
+    if (setup.script) schedule(*setup.script);
 }
 
-void WebMachine::schedule_script(const Script& script) {
-    scripted_ = std::make_unique<HeadlessMachine>(config_);
-    HeadlessMachine& m = *scripted_;
-    using Kind = ScriptCommand::Kind;
-    for (const ScriptCommand& c : script.commands) {
-        switch (c.kind) {
-        case Kind::wait: m.wait_frames(c.a); break;
-        case Kind::key: m.key(static_cast<std::uint8_t>(c.a)); break;
-        case Kind::extended: m.extended(static_cast<std::uint8_t>(c.a)); break;
-        case Kind::move: m.move(static_cast<int>(c.a), static_cast<int>(c.b)); break;
-        case Kind::buttons: m.press(static_cast<std::uint16_t>(c.a)); break;
-        case Kind::click: m.click(static_cast<int>(c.a), static_cast<int>(c.b)); break;
-        case Kind::shot:
-            m.call([this, name = c.path] {
-                to_rgba(pc().video.pixels.data(), pc().video.palette, picture_.data());
-                veklija_page_shot(name.c_str(), reinterpret_cast<const std::uint8_t*>(picture_.data()));
-            });
-            break;
-        case Kind::state:
-            m.call([this, name = c.path] {
-                const std::string above = state_members_ ? state_members_() : std::string{};
-                const std::string json = json_object({platform_state_members(now_us()), above});
-                veklija_page_state(name.c_str(), json.c_str());
-            });
-            break;
-        }
-    }
-    // Unlike the runner, the page does not close after the script: the
-    // program goes on for whoever watches.
+void WebMachine::schedule(const Script& script) {
+    scripted_ = true;
+    ScriptOutputs outputs;
+    outputs.shot = [this](const std::string& name) {
+        to_rgba(pc().video.pixels.data(), pc().video.palette, picture_.data());
+        veklija_page_shot(name.c_str(), reinterpret_cast<const std::uint8_t*>(picture_.data()));
+    };
+    outputs.state = [this](const std::string& name) {
+        const std::string above = state_members_ ? state_members_() : std::string{};
+        const std::string json = json_object({platform_state_members(now_us()), above});
+        veklija_page_state(name.c_str(), json.c_str());
+    };
+    InputSchedule schedule(input_);
+    schedule_script(script, schedule, outputs);
 }
 
 void WebMachine::present(const FrameView& frame) {
@@ -94,48 +82,42 @@ void WebMachine::take_page_events() {
     double arrived_ms = 0;
     while (veklija_page_take_input(fields, &arrived_ms) != 0) {
         if (scripted_) continue;  // a scripted run takes the script's input only
-        HostEvent e{clock_.virtual_at(arrived_ms), static_cast<PageEvent>(fields[0]), fields[1], fields[2]};
-        // Never before an event already waiting: the order is the player's.
-        if (!pending_.empty()) e.at_us = std::max(e.at_us, pending_.back().at_us);
-        pending_.push_back(e);
+        TimedInput e;
+        switch (static_cast<PageEvent>(fields[0])) {
+        case PageEvent::key: e.kind = TimedInput::Kind::key; break;
+        case PageEvent::extended_key: e.kind = TimedInput::Kind::extended; break;
+        case PageEvent::pointer: e.kind = TimedInput::Kind::move; break;
+        case PageEvent::buttons: e.kind = TimedInput::Kind::buttons; break;
+        default: continue;
+        }
+        e.a = fields[1];
+        e.b = fields[2];
+        queue(std::move(e), static_cast<std::uint64_t>(arrived_ms * 1000.0));
     }
 }
 
-void WebMachine::deliver(const HostEvent& e, InputSink& sink) {
-    switch (e.kind) {
-    case PageEvent::key: sink.keys.push_key(static_cast<std::uint8_t>(e.a)); break;
-    case PageEvent::extended_key: sink.keys.push_extended(static_cast<std::uint8_t>(e.a)); break;
-    case PageEvent::pointer: sink.mouse.host_moved(e.a, e.b); break;
-    case PageEvent::buttons: {
+void WebMachine::queue(TimedInput e, std::uint64_t arrived_wall_us) {
+    const Pacer& pacer = clock_.pacer();
+    // While the page is hidden the wall maps nowhere yet: the input waits for the game to go on.
+    e.time_us = stamper_.stamp(pacer, pacer.frozen() ? pacer.wall_for(clock_.now_us()) : arrived_wall_us);
+    e.arrived_wall_us = arrived_wall_us;
+    if (e.kind == TimedInput::Kind::buttons) {
         const auto buttons = static_cast<std::uint16_t>(e.a);
-        if ((buttons & ~buttons_) != 0) pressed_at_us_ = e.at_us;
+        if ((buttons & ~buttons_) != 0) pressed_at_us_ = e.time_us;
+        else if ((buttons & buttons_) != buttons_) e.time_us = std::max(e.time_us, pressed_at_us_ + shortest_press_us);
         buttons_ = buttons;
-        sink.mouse.host_buttons(buttons);
-        break;
     }
-    }
-}
-
-std::uint64_t WebMachine::due_us(const HostEvent& e) const {
-    const bool releases = e.kind == PageEvent::buttons && (static_cast<std::uint16_t>(e.a) & buttons_) != buttons_;
-    return releases ? std::max(e.at_us, pressed_at_us_ + shortest_press_us) : e.at_us;
-}
-
-std::uint64_t WebMachine::next_due_us() const {
-    return pending_.empty() ? std::numeric_limits<std::uint64_t>::max() : due_us(pending_.front());
+    // What follows a held-back release waits for it: the order is the player's.
+    input_.add(std::move(e));
 }
 
 void WebMachine::pump(InputSink& sink) {
     take_page_events();
-    if (scripted_) {
-        scripted_->wait_until(clock_.now_us());
-        scripted_->pump(sink);
-        return;
-    }
-    while (!pending_.empty() && due_us(pending_.front()) <= clock_.now_us()) {
-        deliver(pending_.front(), sink);
-        pending_.pop_front();
-    }
+    const std::uint64_t now = clock_.now_us();
+    stamper_.platform_call_at(now);
+    // The page does not close after a script, unlike the runner: the
+    // program goes on for whoever watches, so the script's close is passed by.
+    input_.deliver(now, sink);
 }
 
 void WebMachine::set_tone(std::uint64_t at_us, double hz) { veklija_page_tone(static_cast<double>(at_us), hz); }
@@ -145,9 +127,7 @@ void WebMachine::report_clock() {
 }
 
 void WebMachine::wait_until(std::uint64_t deadline_us) {
-    // Input held back (a release kept for its press's two frames) ends the
-    // wait when it falls due, as input arriving does.
-    clock_.wait_until(std::min(deadline_us, next_due_us()), !scripted_);
+    clock_.wait_until(deadline_us);
     // A wait that ends on a frame's first moment is the game waiting for
     // that frame: the page counts them as ticks.
     const std::int64_t frame = frame_at(clock_.now_us());
@@ -159,24 +139,32 @@ void WebMachine::wait_until(std::uint64_t deadline_us) {
 }
 
 void WebMachine::idle(std::uint64_t frame_boundary_us) {
-    clock_.idle(std::min(frame_boundary_us, next_due_us()), !scripted_);
+    clock_.idle(frame_boundary_us, config_.idle_quantum_us);
     report_clock();
 }
 
 std::uint32_t WebMachine::wall_seconds() {
     if (seed_) return *seed_;
-    if (scripted_) return config_.wall_seconds;
-    return static_cast<std::uint32_t>(std::time(nullptr));
+    // A script's time of day is its own; the page's runs with the PC's clock, as the desktop's does.
+    if (scripted_ && !config_.wall_clock_runs) return config_.wall_seconds;
+    const std::uint64_t start = scripted_ ? config_.wall_start_us : wall_start_us_;
+    return static_cast<std::uint32_t>((start + clock_.now_us()) / 1000000u);
 }
 
-double WebMachine::wall_ms() { return emscripten_get_now(); }
+std::uint64_t WebMachine::wall_us() { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); }
 
-PacingHost::Woken WebMachine::sleep_ms(int ms) {
-    switch (veklija_page_sleep(ms)) {
-    case 1: return Woken::input;
-    case 2: return Woken::visibility;
-    default: return Woken::timeout;
-    }
+bool WebMachine::sleep_until(std::uint64_t wall_us) {
+    // The page sleeps whole milliseconds, rounded up: never short of the moment.
+    const std::uint64_t now = this->wall_us();
+    const int ms = wall_us > now ? static_cast<int>((wall_us - now + 999) / 1000) : 0;
+    const bool input = veklija_page_sleep(ms) == 1;
+    // Input that came during the sleep is stamped now, on the moment it
+    // arrived, before the game's next platform call.
+    take_page_events();
+    return input;
 }
 
-bool WebMachine::page_hidden() { return veklija_page_hidden() != 0; }
+bool WebMachine::holds_still() {
+    presence_.hidden = veklija_page_hidden() != 0;
+    return presence_.freezes();
+}

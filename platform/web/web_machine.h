@@ -1,24 +1,25 @@
 #pragma once
 // The browser machine: the emulated PC in a page. The picture goes to a
 // canvas, keys and the pointer come from the page's event queue, the speaker
-// goes to an AudioWorklet, and time is the paced virtual clock of
-// web_clock.h. With a script (the page's ?script=) the input is the
-// script's, scheduled exactly as the headless runner schedules it, and the
-// script's shots and state dumps are handed to the page for the tests.
+// goes to an AudioWorklet, and time is the PC's virtual clock paced against
+// performance.now() (PacedClock), sleeping through ASYNCIFY. Host input is
+// stamped on arrival and delivered at the first platform call at or after
+// its moment, as on the desktop. With a script (the page's ?script=) the
+// input is the script's, scheduled exactly as the headless runner and the
+// desktop's --replay schedule it, and the script's shots and state dumps
+// are handed to the page for the tests.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_machine.h"
 #include "platform/headless/script.h"
+#include "platform/input_timeline.h"
 #include "platform/machine.h"
-#include "platform/web/page_bindings.h"
-#include "platform/web/web_clock.h"
+#include "platform/virtual_clock.h"
 
 struct WebSetup {
     std::optional<Script> script;        // scripted input in place of the player's
@@ -46,34 +47,29 @@ public:
     std::uint32_t heap_bytes() override { return config_.heap_bytes; }
 
 private:
-    struct HostEvent {
-        std::uint64_t at_us = 0;
-        PageEvent kind = PageEvent::key;
-        int a = 0;
-        int b = 0;
-    };
-    // PacingHost
-    double wall_ms() override;
-    Woken sleep_ms(int ms) override;
-    bool page_hidden() override;
+    // PacingHost: the page's clock and its sleep.
+    std::uint64_t wall_us() override;
+    bool sleep_until(std::uint64_t wall_us) override;
+    bool holds_still() override;
 
     void take_page_events();
-    std::uint64_t due_us(const HostEvent& e) const;
-    std::uint64_t next_due_us() const;
-    void deliver(const HostEvent& e, InputSink& sink);
-    void schedule_script(const Script& script);
+    void queue(TimedInput e, std::uint64_t arrived_wall_us);
+    void schedule(const Script& script);
     void report_clock();
 
     HeadlessConfig config_;
     std::optional<std::uint32_t> seed_;
     std::function<std::string()> state_members_;
-    WebClock clock_;
-    // The script's input and hooks, delivered by a headless machine whose
-    // clock follows ours.
-    std::unique_ptr<HeadlessMachine> scripted_;
-    std::deque<HostEvent> pending_;
-    std::uint64_t pressed_at_us_ = 0;
-    std::uint16_t buttons_ = 0;
+    PacedClock clock_;
+    InputStamper stamper_;
+    WindowPresence presence_;
+    std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
+    // The player's input, stamped on arrival; in a scripted run the script's
+    // (the player's is then ignored).
+    InputTimeline input_;
+    bool scripted_ = false;
+    std::uint16_t buttons_ = 0;         // as queued
+    std::uint64_t pressed_at_us_ = 0;   // when a button last went down, as queued
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;

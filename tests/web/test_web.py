@@ -29,16 +29,22 @@ BUILD = None
 PIT_HZ = 1193181
 
 
-def headless(script, shots=(), states=()):
-    """Runs the script on the headless runner; answers the shots as RGB and the states as dicts."""
+def headless(script, shots=(), states=(), dev_log=None):
+    """Runs the script on the headless runner; answers the shots as RGB and the states as dicts.
+    With a list for dev_log, it gets the lines of the runner's --dev-log."""
     work = tempfile.mkdtemp(prefix="veklija-headless-")
     try:
-        run = subprocess.run([HEADLESS, "-"], input=script, text=True, cwd=work, capture_output=True, timeout=120)
+        log_args = ["--dev-log", "dev.log"] if dev_log is not None else []
+        run = subprocess.run([HEADLESS, *log_args, "-"], input=script, text=True, cwd=work, capture_output=True,
+                             timeout=120)
         pictures = {name: png_rgb(os.path.join(work, name)) for name in shots}
         dumps = {}
         for name in states:
             with open(os.path.join(work, name)) as f:
                 dumps[name] = json.load(f)
+        if dev_log is not None:
+            with open(os.path.join(work, "dev.log")) as f:
+                dev_log.extend(f.read().splitlines())
         return run, pictures, dumps
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -161,6 +167,25 @@ class ScriptedGame(Page):
         peak = self.browser.js("veklija.speakerPeak()", await_promise=True)
         self.assertGreater(peak, 0.1)
         self.assertLess(peak, 0.5)
+
+    def test_the_developer_log_is_the_runners_line_for_line(self):
+        # Every frame presented (its hash over pixels, palette and pointer)
+        # and every speaker change, at the same virtual microseconds. An
+        # absolute `at` line is scheduled as on the runner too.
+        script = GAME + "at 16000000\nkey Tab\nwait 30\nstate end.json\n"
+        expected = []
+        run, _, states = headless(script + "wait 30\n", states=["end.json"], dev_log=expected)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        end_us = states["end.json"]["time_ms"] * 1000
+        self.run_script("logged.txt", script, "&devlog")
+        self.browser.wait_for("veklija.states['end.json'] !== undefined", 60, "the end of the script")
+        self.assertEqual(json.loads(self.browser.js("veklija.states['end.json']")), states["end.json"])
+        before_end = lambda lines: [l for l in lines if int(l.split()[1]) < end_us]
+        web = before_end(self.browser.js("veklija.devLog"))
+        expected = before_end(expected)
+        self.assertGreater(sum(l.startswith("tone ") for l in expected), 2)
+        self.assertGreater(sum(l.startswith("frame ") for l in expected), 20)
+        self.assertEqual(web, expected)
 
     def test_sound_off_in_the_options_is_silence(self):
         script = ("seed 7\nwait 20\nkey o\nwait 5\nkey s\nwait 5\nkey Esc\nwait 10\nkey Space\nwait 60\n"
