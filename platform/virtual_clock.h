@@ -105,7 +105,11 @@ struct WindowPresence {
     bool focused = false;
     bool closing = false;
     bool keep_running = false;
-    bool freezes() const { return !closing && !keep_running && (minimized || hidden || (had_focus && !focused)); }
+    // A game nobody can see is always held; one merely behind another window
+    // is held only unless --keep-running asks it to play on.
+    bool freezes() const {
+        return !closing && (minimized || hidden || (!keep_running && had_focus && !focused));
+    }
 };
 
 // What a paced clock needs of its host: the wall clock, a sleep that ends

@@ -98,7 +98,7 @@ TEST(PacingRule, FrozenWallTimeIsNotCounted) {
     EXPECT_EQ(p.wall_for(50'000), 1'050'000u);
 }
 
-TEST(PacingRule, TheWindowFreezesTheGameWhenHiddenOrAfterLosingTheFocusItHad) {
+TEST(PacingRule, TheWindowFreezesTheGameWhenHiddenOrAfterLosingTheFocusItHadUnlessKeptRunning) {
     struct Case {
         const char* what;
         WindowPresence w;
@@ -111,7 +111,8 @@ TEST(PacingRule, TheWindowFreezesTheGameWhenHiddenOrAfterLosingTheFocusItHad) {
         {"minimised", {true, false, false, false, false, false}, true},
         {"hidden", {false, true, true, true, false, false}, true},
         {"lost focus, --keep-running", {false, false, true, false, false, true}, false},
-        {"minimised, --keep-running", {true, false, true, false, false, true}, false},
+        {"minimised, --keep-running", {true, false, true, false, false, true}, true},
+        {"hidden, --keep-running", {false, true, true, true, false, true}, true},
         {"minimised while closing", {true, false, true, false, true, false}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.w.freezes(), c.frozen) << c.what;
