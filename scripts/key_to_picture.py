@@ -15,7 +15,8 @@ loop, no sleep between reads, each look a round trip to the X server of some
 50 to 100 us (the figures include the resolution printed). The loop keeps one
 core of its own busy and asks the X server for a 1 x 1 image at a time, a
 small request the server serves between the game's own; the game runs on
-another core (the machine has many). Each key is released once the change is
+another core (the machine has many); with a 0.2 ms sleep between reads the
+figures came out the same within that blur. Each key is released once the change is
 seen, and the next press comes 25 to 25 + 16.7 ms after that.
 
 Usage: key_to_picture.py WINDOW_ID [PRESSES, default 100]
