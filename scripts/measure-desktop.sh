@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Measures the real game under Xvfb: CPU use of the whole process while the
-# title screen waits, CPU use in play at level 1, and the tick rate in play,
-# from the desktop machine's run statistics (--stats, see
-# platform/sdl/run_log.h). Not a test: it prints figures.
+# Measures the real game under Xvfb (no GPU, so the lean software path;
+# SDL_AUDIODRIVER=dummy): CPU use of the whole process while the title screen
+# waits (20 s), CPU use in play at level 1, and from the desktop machine's run
+# statistics (--stats, see platform/sdl/run_log.h) the tick rate, how late the
+# wall was at each wait's deadline, and host input's arrival to delivery.
+# With --load, every core is kept busy by a shell loop the whole time.
+# Not a test: it prints figures.
 #
-#   scripts/measure-desktop.sh [path/to/veklija] [play seconds, default 20]
+#   scripts/measure-desktop.sh [--load] [path/to/veklija] [play seconds, default 20]
 #                              [screen WxH, default 1600x1200] [game option]...
 #
 # e.g. scripts/measure-desktop.sh build/veklija 20 1920x1080 --fullscreen
 # (fullscreen under Xvfb needs a window manager: openbox is started for it).
+# On the default 1600 x 1200 screen the window opens at 2x (1280 x 960).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+load=0
+[ "${1:-}" = "--load" ] && { load=1; shift; }
 game="${1:-build/veklija}"
 play_s="${2:-20}"
 screen="${3:-1600x1200}"
@@ -23,7 +29,9 @@ work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
 wm_pid=""
+burners=()
 cleanup() {
+    for p in ${burners[@]+"${burners[@]}"}; do kill "$p" 2>/dev/null || true; done
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -35,20 +43,30 @@ mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!
 read -r -t 10 number <"$work/displayfd"
-export DISPLAY=":$number"
+export DISPLAY=":$number" SDL_AUDIODRIVER=dummy
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 if [[ " ${options[*]-} " == *" --fullscreen "* ]] && command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!
     sleep 0.5
 fi
 
-ticks_per_s=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+# CPU time of all the game's threads in nanoseconds (schedstat's run time,
+# exact, unlike /proc/PID/stat's 10 ms ticks), and the threads' wake-ups.
+cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n }'; }
+threads() { for t in /proc/"$game_pid"/task/*; do echo "$(cat "$t/comm") $(cat "$t/schedstat")"; done; }
 cpu_percent() {  # seconds
     local a b
-    a=$(cpu_ticks); sleep "$1"; b=$(cpu_ticks)
-    awk -v d=$((b - a)) -v hz="$ticks_per_s" -v s="$1" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
+    threads >"$work/threads.a"; a=$(cpu_ns); sleep "$1"; b=$(cpu_ns); threads >"$work/threads.b"
+    awk -v d=$((b - a)) -v s="$1" 'BEGIN { printf "%.2f %% of one core", 100 * d / 1e9 / s }'
+    join <(sort "$work/threads.a") <(sort "$work/threads.b") 2>/dev/null |
+        awk -v s="$1" '{ printf " [%s %.2f %%, %.0f wake-ups/s]", $1, 100 * ($5 - $2) / 1e9 / s, ($7 - $4) / s }'
 }
+
+if [ "$load" -eq 1 ]; then
+    for _ in $(seq 1 "$(nproc)"); do (while :; do :; done) & burners+=($!); done
+    echo "every core busy: $(nproc) shell loops"
+fi
 
 "$game" --stats "$work/stats" ${options[@]+"${options[@]}"} 2>/dev/null &
 game_pid=$!
@@ -61,7 +79,7 @@ done
 xdotool windowfocus "$window"
 sleep 2
 
-echo "CPU on the title screen (10 s):   $(cpu_percent 10) % of one core"
+echo "CPU on the title screen (20 s):   $(cpu_percent 20)"
 xdotool mousemove --window "$window" 1270 950   # away from the well
 xdotool key space                            # any other key starts a game at level 1
 sleep 1
@@ -69,7 +87,7 @@ sleep 1
 # how long each took to reach the PC.
 ( for _ in $(seq 1 "$play_s"); do sleep 1; xdotool key Left Right; done ) &
 keys_pid=$!
-echo "CPU in play at level 1 (${play_s} s, two arrows a second):  $(cpu_percent "$play_s") % of one core"
+echo "CPU in play at level 1 (${play_s} s, two arrows a second):  $(cpu_percent "$play_s")"
 wait "$keys_pid" 2>/dev/null || true
 kill -TERM "$game_pid"
 wait "$game_pid" || true
