@@ -71,7 +71,9 @@ public:
         SDL_Init(SDL_INIT_EVENTS);
         quit_on_hangup();
         window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
-        if (!options.no_sound) speaker_.open(options.volume);
+        // The sound check has no window to wait for; else the audio device
+        // opens once the first picture is up (see open_speaker).
+        if (options.sound_check) open_speaker();
         gamepads_.start();
         pacer_.start(desktop_clock_us(), 0);
         ready_ = true;
@@ -115,6 +117,7 @@ public:
 
 private:
     bool load_replay(const std::string& path, std::string& error);
+    void open_speaker();
     void pace_to(std::uint64_t target_us, std::uint64_t idle_until_us);
     bool block(std::uint64_t wall_deadline_us);
     void poll_events();
@@ -140,6 +143,7 @@ private:
     DevLog dev_log_;
     ScriptRecorder recorder_;
     bool ready_ = false;
+    bool speaker_asked_ = false;
     bool video_ = false;
     bool quitting_ = false;
     bool close_queued_ = false;
@@ -248,12 +252,23 @@ void DesktopMachine::present(const FrameView& frame) {
     window_.show(frame);
     const std::uint64_t frame_start = frame_start_us(frame_at(clock_.now_us()));
     log_.presented(pacer_.wall_for(frame_start), desktop_clock_us());
+    open_speaker();
+}
+
+// Finding a sound device can take a tenth of a second (a sound server that
+// is not running, then ALSA's own search), so the first picture goes up
+// first; the title screen is silent, and the clock catches up unseen.
+void DesktopMachine::open_speaker() {
+    if (speaker_asked_) return;
+    speaker_asked_ = true;
+    if (!options_.no_sound) speaker_.open(options_.volume);
 }
 
 void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
     // Stamped in virtual time: the note lasts what the game asked, however
     // late the process wakes. A frozen game's speaker is silent until it thaws.
     tone_hz_ = hz;
+    open_speaker();
     if (!pacer_.frozen()) speaker_.set_tone(pacer_.wall_for(at_us), hz);
 }
 
