@@ -15,21 +15,17 @@ closes="${2:-300}"
 for tool in Xvfb xdotool python3; do command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }; done
 
 work="$(mktemp -d)"
-xvfb_pid=""
+# Xvfb as the real-window tests start it (start_xvfb, stop_xvfb).
+. tests/desktop/xvfb.sh
 burners=()
 cleanup() {
     for p in ${burners[@]+"${burners[@]}"}; do kill "$p" 2>/dev/null || true; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 10 number <"$work/displayfd"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb 1024x768
 
 if [ "$load" -eq 1 ]; then
     for _ in $(seq 1 "$(nproc)"); do (while :; do :; done) & burners+=($!); done

@@ -26,7 +26,8 @@ options=("$@")
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }; done
 
 work="$(mktemp -d)"
-xvfb_pid=""
+# Xvfb as the real-window tests start it (start_xvfb, stop_xvfb).
+. tests/desktop/xvfb.sh
 game_pid=""
 wm_pid=""
 burners=()
@@ -34,17 +35,13 @@ cleanup() {
     for p in ${burners[@]+"${burners[@]}"}; do kill "$p" 2>/dev/null || true; done
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 10 number <"$work/displayfd"
-export DISPLAY=":$number" SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb "${screen}"
+export SDL_AUDIODRIVER=dummy
 if [[ " ${options[*]-} " == *" --fullscreen "* ]] && command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!

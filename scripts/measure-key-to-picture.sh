@@ -19,21 +19,18 @@ options=("$@")
 for tool in Xvfb xdotool python3; do command -v "$tool" >/dev/null || { echo "$tool is needed"; exit 1; }; done
 
 work="$(mktemp -d)"
-xvfb_pid=""
+# Xvfb as the real-window tests start it (start_xvfb, stop_xvfb).
+. tests/desktop/xvfb.sh
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 10 number <"$work/displayfd"
-export DISPLAY=":$number" SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb 1600x1200
+export SDL_AUDIODRIVER=dummy
 
 "$game" --stats "$work/stats" ${options[@]+"${options[@]}"} >/dev/null 2>&1 &
 game_pid=$!

@@ -14,15 +14,11 @@ shift 2 || shift $#
 command -v Xvfb >/dev/null || { echo "Xvfb is needed"; exit 1; }
 
 work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
+# Xvfb as the real-window tests start it (start_xvfb, stop_xvfb).
+. tests/desktop/xvfb.sh
+cleanup() { stop_xvfb || true; rm -rf "$work"; }
 trap cleanup EXIT
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 10 number <"$work/displayfd"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_xvfb 1024x768
 
 # A 640 x 480 window centred on 1024 x 768.
 for _ in $(seq 1 "$runs"); do python3 scripts/first_frame.py 192 144 "$game" "$@"; done >"$work/figures"
