@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/gamepad_input.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -161,13 +162,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         input.start();
         input.set_repeat({400, 50});
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Veklija test pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
+        device = attach_virtual_pad();
         ASSERT_GE(device, 0) << SDL_GetError();
         ASSERT_TRUE(SDL_IsGameController(device));
         pump();

@@ -21,6 +21,7 @@
 #include "platform/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
 #include "shell/program.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ void drive(const std::string& commands_path) {
         int value = 0;
         words >> verb >> name >> value;
         if (verb == "plug") {
-            SDL_VirtualJoystickDesc desc{};
-            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-            desc.name = "Veklija test pad";
-            device = SDL_JoystickAttachVirtualEx(&desc);
+            device = attach_virtual_pad();
             pad = device >= 0 ? wait_for_open(device) : nullptr;
             std::fprintf(stderr, "pad-player: %s\n", pad != nullptr ? "plugged in" : SDL_GetError());
         } else if (verb == "unplug" && device >= 0) {
