@@ -7,8 +7,17 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev g
           hershey-fonts-data xvfb xdotool imagemagick sox x11-utils python3 pulseaudio
           lintian appstream desktop-file-utils dpkg-dev man-db groff-base
           openbox emscripten chromium python3-websocket
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+          mingw-w64-x86-64-dev ninja-build wine wine64 zip unzip xz-utils)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
+# The Windows build (scripts/build-windows.sh): the native build's own needs
+# for the tools that run during the build, mingw-w64, apt-get source's
+# unpacking, the zip; Wine for trying the programs.
+[ "${1:-}" = "--windows" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data
+                                       g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+                                       binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev ninja-build dpkg-dev
+                                       xz-utils zip unzip wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do

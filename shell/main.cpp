@@ -7,11 +7,13 @@
 
 #include "platform/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
+#include "platform/sdl/host_console.h"
 #include "platform/services.h"
 #include "shell/program.h"
 #include "shell/sound_check.h"
 
 int main(int argc, char** argv) {
+    attach_host_console();
     // The options are the desktop machine's; the game itself takes none.
     std::string out, err;
     const OptionsOutcome parsed = parse_desktop_options(std::vector<std::string>(argv + 1, argv + argc), out, err);

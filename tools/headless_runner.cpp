@@ -64,7 +64,9 @@ std::optional<std::uint64_t> time_limit_us(const char* text) {
 int main(int argc, char** argv) {
     // A file-size limit then fails the write, which is reported, instead of
     // killing the runner in the middle of a file.
-    std::signal(SIGXFSZ, SIG_IGN);
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);  // (Windows has no such limit)
+#endif
     std::uint64_t limit_us = 3600000000u;
     std::string path;
     std::string dev_log_path;

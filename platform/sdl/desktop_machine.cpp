@@ -29,13 +29,10 @@
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/dos_keys.h"
-#include "platform/sdl/hangup.h"
 #include "platform/sdl/gamepad_input.h"
-#include "platform/sdl/host_key_repeat.h"
+#include "platform/sdl/host_system.h"
 #include "platform/sdl/run_log.h"
 #include "platform/sdl/speaker_output.h"
-#include "platform/sdl/x11_errors.h"
-#include "platform/sdl/x11_window.h"
 
 namespace {
 
@@ -69,7 +66,7 @@ public:
         // The events subsystem also turns SIGINT and SIGTERM into a quit
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
-        quit_on_hangup();
+        quit_on_session_end();
         window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
         // The sound check has no window to wait for; else the audio device
         // opens once the first picture is up (see open_speaker).
@@ -207,7 +204,7 @@ bool DesktopMachine::load_replay(const std::string& path, std::string& error) {
 
 Adapter DesktopMachine::detect_adapter() {
     if (!video_) {
-        tolerate_x_errors();
+        prepare_host_video();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_display();
         // Only a real display counts: no quiet fallback to drawing nowhere,
         // unless the user asked for exactly that.
@@ -219,7 +216,7 @@ Adapter DesktopMachine::detect_adapter() {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return no_display();
         }
-        if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
+        host_video_started(driver);
         video_ = true;
     }
     return Adapter::vga;

@@ -9,7 +9,7 @@
 #include "platform/emulated_pc.h"
 #include "platform/pointer_arrow.h"
 #include "platform/sdl/renderer_choice.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/host_system.h"
 
 namespace {
 

@@ -1,34 +1,14 @@
 #include "platform/sdl/speaker_output.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/sdl/desktop_clock.h"
+#include "platform/sdl/host_system.h"
 
 namespace {
-
-void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA prints every failed step of opening its default device on standard
-// error, a page of it on a machine with no sound card. Its errors still come
-// back as error codes (SDL reports the device as not opened); only the
-// printing is silenced, in the library SDL has already loaded, so nothing is
-// loaded that SDL would not load.
-void quiet_alsa() {
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver == nullptr || std::strcmp(driver, "alsa") != 0) return;
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (alsa == nullptr) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    if (auto set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set_handler(&ignore_alsa_error);
-    dlclose(alsa);  // drops our reference only; SDL keeps its own
-}
 
 bool no_audio_device() {
     std::fputs("veklija: no audio device: playing silently\n", stderr);
@@ -41,7 +21,7 @@ bool SpeakerOutput::open(int volume_percent) {
     if (device_ != 0) return true;
     gain_ = static_cast<float>(std::clamp(volume_percent, 0, 100)) / 100.0f;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio_device();
-    quiet_alsa();
+    quiet_host_audio();
     SDL_AudioSpec want{};
     want.freq = sample_rate_hz;
     want.format = AUDIO_F32SYS;

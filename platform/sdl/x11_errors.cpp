@@ -1,4 +1,6 @@
-#include "platform/sdl/x11_errors.h"
+#include "platform/sdl/host_system.h"
+
+#include <cstring>
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
@@ -13,9 +15,16 @@ int report_x_error(Display*, XErrorEvent* e) {
                      static_cast<int>(e->error_code), static_cast<int>(e->request_code), e->resourceid);
     return 0;
 }
-}  // namespace
-
 void tolerate_x_errors() { XSetErrorHandler(report_x_error); }
+}  // namespace
 #else
+namespace {
 void tolerate_x_errors() {}
+}  // namespace
 #endif
+
+void prepare_host_video() { tolerate_x_errors(); }
+
+void host_video_started(const char* driver) {
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
+}

@@ -1,4 +1,4 @@
-#include "platform/sdl/host_key_repeat.h"
+#include "platform/sdl/host_system.h"
 
 // SDL's headers leave the X11 part of the window-system info to whoever
 // says it is there.

@@ -1,4 +1,5 @@
-#include "platform/sdl/hangup.h"
+#include "platform/sdl/host_console.h"
+#include "platform/sdl/host_system.h"
 
 #include <csignal>
 
@@ -9,7 +10,7 @@ namespace {
 void terminate_instead(int) { std::raise(SIGTERM); }
 }  // namespace
 
-void quit_on_hangup() {
+void quit_on_session_end() {
     struct sigaction action {};
     if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;
     action.sa_handler = terminate_instead;
@@ -18,5 +19,8 @@ void quit_on_hangup() {
     sigaction(SIGHUP, &action, nullptr);
 }
 #else
-void quit_on_hangup() {}
+void quit_on_session_end() {}
 #endif
+
+// The standard streams are there already.
+void attach_host_console() {}

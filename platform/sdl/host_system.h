@@ -1,0 +1,49 @@
+#pragma once
+// What the desktop machine needs of the system beneath SDL. Each system has
+// its own files, chosen by the build (CMakeLists.txt), never by #ifdef here:
+//   Linux (X11)  x11_errors.cpp, x11_window.cpp, x11_key_repeat.cpp,
+//                linux_renderer_probe.cpp, alsa_quiet.cpp, posix_process.cpp
+//   Windows      windows_host.cpp, windows_process.cpp
+
+#include <SDL.h>
+
+#include "platform/sdl/gamepad_input.h"
+
+// Around SDL's video start-up: called before SDL_InitSubSystem(VIDEO) and
+// after, with the driver SDL chose. On X11, Xlib's default error handler
+// ends the whole process with exit code 1; a request that fails because a
+// window is already gone (now and then as the window closes, or when
+// another client destroyed it) harms nothing here, so X errors are reported
+// and passed over. SDL keeps the handler it finds at start-up and puts that
+// one back when it lets go of the display, so it must find ours.
+void prepare_host_video();
+void host_video_started(const char* driver);
+
+// A window the system destroys outright (on X11 another client can:
+// xdotool windowclose, a session tearing down) is the player closing it.
+// watch_for_destroyed_window makes that news reach the event queue, once the
+// window (and its renderer) is made; is_destroyed_window_event tells it.
+void watch_for_destroyed_window(SDL_Window* window);
+bool is_destroyed_window_event(const SDL_Event& e, SDL_Window* window);
+
+// The desktop's own key repeat (delay and rate), so that a held pad
+// direction repeats as a held arrow key does; a common default where the
+// system does not say.
+KeyRepeat host_key_repeat(SDL_Window* window);
+
+// SDL turns SIGINT and SIGTERM (on Windows, Ctrl+C) into a quit event. The
+// end of the session the program was started in means the same and gets the
+// same orderly end, exit code 0: a hang-up on POSIX (not one that was
+// ignored at start, as under nohup), on Windows the console's closing, a
+// log-off or a shut-down.
+void quit_on_session_end();
+
+// Whether OpenGL here would draw on the CPU (llvmpipe and friends, as under
+// Xvfb or in a virtual machine); then SDL's own software renderer costs a
+// fraction of it (platform/sdl/renderer_choice.h). Where a system has no
+// cheap, sure answer, false leaves SDL its own choice.
+bool host_renders_on_cpu();
+
+// Called once SDL's audio has started: the sound system's own chatter on
+// standard error silenced where it has some (ALSA without a device).
+void quiet_host_audio();
