@@ -31,7 +31,7 @@ std::uint64_t frame_hash(const FrameView& frame) {
 
 bool DevLog::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), "wb");  // the same bytes on every system
     return file_ != nullptr;
 }
 

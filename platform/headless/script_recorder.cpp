@@ -7,7 +7,7 @@ constexpr const char* button_names[] = {"left", "right", "middle"};
 
 bool ScriptRecorder::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), "wb");  // the same bytes on every system
     finished_ = false;
     return file_ != nullptr;
 }

@@ -6,7 +6,7 @@
 #include "platform/emulated_pc.h"
 
 RunLog::RunLog(const std::string& trace_path, const std::string& stats_path) : stats_path_(stats_path) {
-    if (!trace_path.empty()) trace_ = std::fopen(trace_path.c_str(), "w");
+    if (!trace_path.empty()) trace_ = std::fopen(trace_path.c_str(), "wb");  // the same bytes on every system
 }
 
 RunLog::~RunLog() {
@@ -75,7 +75,7 @@ void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double laten
 void RunLog::finish(std::uint64_t now_us) {
     if (finished_ || stats_path_.empty()) return;
     finished_ = true;
-    std::FILE* f = std::fopen(stats_path_.c_str(), "w");
+    std::FILE* f = std::fopen(stats_path_.c_str(), "wb");
     if (f == nullptr) return;
     const double seconds = static_cast<double>(now_us) / 1e6;
     // Wall time the clock stood still (frozen) or skipped (a dropped lag)
