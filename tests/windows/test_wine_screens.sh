@@ -7,13 +7,14 @@
 #   test_wine_screens.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
 set -u
 zip="$1"
-headless="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-desktop="$here/../desktop"
+headless="$(realpath "$2")"
+windows_tests="$(cd "$(dirname "$0")" && pwd)"
+here="$windows_tests/../desktop"   # for xvfb.sh's helpers
+desktop="$here"
 work="$(mktemp -d)"
 failures=0
 . "$desktop/xvfb.sh"
-. "$here/windows.sh"
+. "$windows_tests/windows.sh"
 trap 'cleanup; stop_wine' EXIT
 require_tools xdotool import convert identify python3
 unpack_zip "$zip"

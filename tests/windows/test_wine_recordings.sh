@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Recordings cross between the systems. veklija.exe under Wine records a
+# session (the title, the instructions, the options, a game with destroys)
+# into a folder named with non-ASCII letters, and closing its window ends it
+# with exit code 0; the Linux veklija-headless runs that recording with the
+# same frame hashes and speaker changes (--dev-log) as veklija.exe logged.
+# And Linux session scripts run in veklija-headless.exe under Wine with the
+# same logs, shots and state files as in the Linux runner.
+#   test_wine_recordings.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+set -u
+zip="$1"
+headless="$(realpath "$2")"
+windows_tests="$(cd "$(dirname "$0")" && pwd)"
+here="$windows_tests/../desktop"   # for xvfb.sh's helpers
+desktop="$here"
+work="$(mktemp -d)"
+failures=0
+. "$desktop/xvfb.sh"
+. "$windows_tests/windows.sh"
+trap 'cleanup; stop_wine' EXIT
+require_tools xdotool python3 cmp
+unpack_zip "$zip"
+check() {  # OK WHAT
+    if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
+}
+same_log() {  # A B
+    diff "$1" "$2" >"$work/log.diff"
+    local rc=$?
+    [ $rc -ne 0 ] && head -5 "$work/log.diff" | sed 's/^/      /'
+    return $rc
+}
+
+start_xvfb 1600x1200
+start_wine "$3"
+
+echo "--- a session recorded by veklija.exe, run by the Linux veklija-headless"
+folder="$work/Spielstände Ä ñ Ж"
+mkdir -p "$folder"
+game="$windows_game"
+launcher=(wine)
+start_game -- --record "$(windows_path "$folder/session.txt")" --dev-log "$(windows_path "$folder/session.log")"
+point() { xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1)); sleep 0.1; }
+click() { point "$1" "$2"; xdotool mousedown 1; sleep 0.08; xdotool mouseup 1; }
+keys() { xdotool key --delay 80 "$@"; }
+point 20 20
+keys i space; click 300 200; keys Return
+keys o L L L L L; keys Escape   # level 6
+sleep 0.3
+# A game at level 6 to its end, read off the screen: destroys (each with
+# its tone), the Game Over jingle, back to the title screen.
+keys Return; sleep 0.5
+python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 >"$work/play" || { cat "$work/play"; failures=$((failures + 1)); }
+sleep 1.5; keys Escape; sleep 0.5
+finish_game
+[ -s "$folder/session.txt" ] && [ -s "$folder/session.log" ]
+check $? "veklija.exe wrote its recording and its log into '$(basename "$folder")'"
+"$headless" --dev-log "$work/session.hlog" "$folder/session.txt" 2>"$work/session.herr"
+check $? "the Linux veklija-headless runs the recording ($(grep -c '^at' "$folder/session.txt") moments of input)"
+same_log "$folder/session.log" "$work/session.hlog"
+check $? "the same $(grep -c '^frame' "$folder/session.log") frames and $(grep -c '^tone' "$folder/session.log") speaker changes at the same virtual times"
+[ "$(grep -c '^tone' "$folder/session.log")" -ge 6 ]
+check $? "the session sounded (destroys and the jingle)"
+
+echo "--- Linux session scripts, run by veklija-headless.exe"
+# The walkthrough every headless test knows (its shots and state files in
+# the folder too), and a game at level 6 left to its Game Over jingle.
+cp "$windows_tests/../sessions/walkthrough.txt" "$folder/walkthrough.txt"
+{
+    printf 'wait 20\nkey o\n'; printf 'key L\n%.0s' 1 2 3 4 5
+    printf 'key Esc\nwait 20\nkey Enter\nwait 300\nclick 300 400\nwait 60\nclick 330 430\nwait 3000\n'
+    printf 'key Esc\nwait 60\nkey Esc\nwait 60\n'
+} >"$folder/game.txt"
+mkdir -p "$folder/linux" "$folder/windows"
+for name in walkthrough game; do
+    (cd "$folder/linux" && "$headless" --dev-log "$work/$name.linux.log" "../$name.txt" >/dev/null 2>"$work/$name.linux.err")
+    linux_rc=$?
+    (cd "$folder/windows" && wine "$windows_headless" --dev-log "$name.log" "../$name.txt" >/dev/null 2>"$work/$name.windows.err")
+    windows_rc=$?
+    [ "$windows_rc" -eq "$linux_rc" ]
+    check $? "$name: veklija-headless.exe ends the script with the Linux runner's exit code ($windows_rc, $linux_rc)"
+    same_log "$work/$name.linux.log" "$folder/windows/$name.log"
+    check $? "$name: the same $(grep -c '^frame' "$work/$name.linux.log") frames and $(grep -c '^tone' "$work/$name.linux.log") speaker changes"
+done
+shots=0 differing=""
+for linux_shot in "$folder"/linux/*.png; do
+    name="$(basename "$linux_shot")"
+    shots=$((shots + 1))
+    # The same pixels and palette, whatever the compression.
+    if ! python3 "$windows_tests/png_pixels.py" "$linux_shot" "$folder/windows/$name"; then differing="$differing $name"; fi
+done
+[ "$shots" -gt 3 ] && [ -z "$differing" ]
+check $? "its $shots shots hold the Linux runner's pixels and palette${differing:+ (differ:$differing)}"
+for state in "$folder"/linux/*.json; do
+    cmp -s "$state" "$folder/windows/$(basename "$state")" || { echo "      differs: $(basename "$state")"; differing=x; }
+done
+[ -z "$differing" ]
+check $? "its state files equal the Linux runner's byte for byte"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all checks passed"
