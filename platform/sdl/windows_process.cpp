@@ -91,33 +91,44 @@ void show_kept_output() {
     MessageBoxW(nullptr, wide(text).c_str(), L"Veklija", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
+// Makes a standard stream (descriptor 1 or 2) write to the handle. A GUI
+// program started without standard handles has streams with no descriptor
+// at all, which freopen refuses; the C runtime's stream then gets its
+// descriptor back by hand (the FILE layout is msvcrt's, fixed for good).
+bool point_stream_at(std::FILE* stream, int number, HANDLE handle) {
+    HANDLE copy = nullptr;  // the descriptor owns it
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return false;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(copy);
+        return false;
+    }
+    const bool moved = _dup2(fd, number) == 0;
+    _close(fd);
+    if (!moved) return false;
+    if (_fileno(stream) != number) stream->_file = number;
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    SetStdHandle(number == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(number)));
+    return true;
+}
+
 // Points stdout and stderr (those that lead nowhere) at a pipe we read.
 void keep_output(bool out_is_there, bool err_is_there) {
     HANDLE read_end = nullptr, write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return;
-    const int write_fd = _open_osfhandle(reinterpret_cast<intptr_t>(write_end), _O_WRONLY | _O_BINARY);
-    if (write_fd < 0) {
-        CloseHandle(read_end);
-        CloseHandle(write_end);
-        return;
-    }
     kept_output.read_end = read_end;
     int slot = 0;
-    for (std::FILE* stream : {stdout, stderr}) {
-        if (stream == stdout ? out_is_there : err_is_there) continue;
-        // A stream with no handle behind it has no descriptor to replace:
-        // give it one first.
-        if (_fileno(stream) < 0 || _get_osfhandle(_fileno(stream)) == -1) std::freopen("NUL", "w", stream);
-        if (_dup2(write_fd, _fileno(stream)) == 0) kept_output.write_fds[slot++] = _fileno(stream);
-        std::setvbuf(stream, nullptr, _IONBF, 0);
-    }
-    _close(write_fd);
+    if (!out_is_there && point_stream_at(stdout, 1, write_end)) kept_output.write_fds[slot++] = 1;
+    if (!err_is_there && point_stream_at(stderr, 2, write_end)) kept_output.write_fds[slot++] = 2;
+    CloseHandle(write_end);  // the descriptors hold their own copies
     kept_output.reader = std::thread([] {
         char chunk[4096];
         DWORD got = 0;
         while (ReadFile(kept_output.read_end, chunk, sizeof chunk, &got, nullptr) && got > 0) {
             const std::lock_guard<std::mutex> lock(kept_output.mutex);
-            if (kept_output.text.size() < kept_limit) kept_output.text.append(chunk, std::min<std::size_t>(got, kept_limit - kept_output.text.size()));
+            if (kept_output.text.size() < kept_limit)
+                kept_output.text.append(chunk, std::min<std::size_t>(got, kept_limit - kept_output.text.size()));
         }
     });
     std::atexit(show_kept_output);
@@ -135,8 +146,13 @@ void attach_host_console() {
     const bool err_is_there = stream_is_there(STD_ERROR_HANDLE);
     if (out_is_there && err_is_there) return;  // redirected to a file or a pipe
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        if (!out_is_there) std::freopen("CONOUT$", "w", stdout);
-        if (!err_is_there) std::freopen("CONOUT$", "w", stderr);
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE) {
+            if (!out_is_there) point_stream_at(stdout, 1, console);
+            if (!err_is_there) point_stream_at(stderr, 2, console);
+            CloseHandle(console);
+        }
         return;
     }
     keep_output(out_is_there, err_is_there);

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Where veklija.exe's messages go, under Wine in Xvfb. Started with standard
+# streams (from a console, or redirected) it writes to them and shows no
+# box. Started as Explorer starts it (`start /unix`: no standard handles at
+# all), a start-up failure shows its message in a box and ends with its exit
+# code once the box is closed, while a normal run shows the game and no box.
+# Nothing is ever written beside the program.
+#   test_wine_messages.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+set -u
+zip="$1"
+windows_tests="$(cd "$(dirname "$0")" && pwd)"
+here="$windows_tests/../desktop"
+work="$(mktemp -d)"
+failures=0
+. "$here/xvfb.sh"
+. "$windows_tests/windows.sh"
+trap 'cleanup; stop_wine' EXIT
+require_tools xdotool import python3
+unpack_zip "$zip"
+check() {  # OK WHAT
+    if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
+}
+start_xvfb 1024x768
+start_wine "$3"
+before="$(ls -A "$zip_dir")"
+
+echo "--- with standard streams"
+version="$(sed -n 's/^project(veklija VERSION \([0-9.]*\).*/\1/p' "$windows_tests/../../CMakeLists.txt")"
+wine "$windows_game" --version >"$work/version" 2>"$work/err"; rc=$?
+out="$(tr -d '\r' <"$work/version")"  # a console's line ends
+[ "$rc" -eq 0 ] && [ "$out" = "veklija $version" ]
+check $? "--version answers on standard output ($out), exit code $rc"
+out="$(wine cmd /c "$(windows_path "$windows_game") --scale 99" 2>&1)"; rc=$?
+[ "$rc" -eq 2 ] && [[ "$out" == *"--scale"* ]]
+check $? "from cmd, a bad option is told on the console ($out), exit code $rc"
+xdotool search --name '^Veklija$' >/dev/null 2>&1
+[ $? -ne 0 ]
+check $? "and no window or box appeared"
+
+echo "--- as Explorer starts it: no standard handles"
+wine start /wait /unix "$windows_game" --scale 99 >/dev/null 2>&1 &
+starter=$!
+box="$(wait_for_window)"
+[ -n "$box" ]
+check $? "a bad option shows a box"
+if [ -n "$box" ]; then
+    size="$(xdotool getwindowgeometry "$box" | awk '/Geometry/ { print $2 }')"
+    [ "$size" != "1280x960" ] && [ "$size" != "640x480" ]
+    check $? "the box is not the game's window ($size)"
+    import -window "$box" "$work/box.png"
+    sleep 0.3
+    kill -0 "$starter" 2>/dev/null
+    check $? "the program waits for the box to be closed"
+    xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return
+fi
+rc=0
+for _ in $(seq 1 50); do kill -0 "$starter" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$starter" 2>/dev/null; then kill "$starter"; rc=-1; else wait "$starter"; rc=$?; fi
+[ "$rc" -eq 2 ]
+check $? "closing the box ends it with the bad option's exit code 2 ($rc)"
+
+wine start /wait /unix "$windows_game" >/dev/null 2>&1 &
+starter=$!
+window="$(wait_for_window)"
+size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')"
+[ "$size" = "1280x960" ] || [ "$size" = "640x480" ]
+check $? "a normal start shows the game ($size)"
+xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.5; xdotool key --window "$window" Escape
+for _ in $(seq 1 50); do kill -0 "$starter" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$starter" 2>/dev/null; then
+    echo "FAIL  Esc did not end it (a box left behind?)"; kill "$starter"; failures=$((failures + 1))
+else
+    wait "$starter"; rc=$?
+    [ "$rc" -eq 0 ]
+    check $? "Esc ends it with exit code 0 and no box ($rc)"
+fi
+
+[ "$(ls -A "$zip_dir")" = "$before" ]
+check $? "nothing was written beside the programs"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all checks passed"
