@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
+#include "platform/pc/services.h"
 #include "platform/sdl/host_console.h"
-#include "platform/services.h"
 #include "shell/program.h"
 #include "shell/sound_check.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/app_icon.h"
+#include "platform/live/app_icon.h"
 
 namespace {
 

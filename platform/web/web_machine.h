@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_machine.h"
-#include "platform/headless/script.h"
-#include "platform/input_timeline.h"
-#include "platform/machine.h"
-#include "platform/virtual_clock.h"
+#include "platform/script/session_config.h"
+#include "platform/script/script.h"
+#include "platform/live/input_timeline.h"
+#include "platform/pc/machine.h"
+#include "platform/live/pacing.h"
+#include "platform/pc/virtual_clock.h"
 
 struct WebSetup {
     std::optional<Script> script;        // scripted input in place of the player's
@@ -57,7 +58,7 @@ private:
     void schedule(const Script& script);
     void report_clock();
 
-    HeadlessConfig config_;
+    SessionConfig config_;
     std::optional<std::uint32_t> seed_;
     std::function<std::string()> state_members_;
     PacedClock clock_;
