@@ -20,7 +20,8 @@
 # System headers: SDL and Xlib only in platform/sdl/ (and tests of the
 # desktop machine that drive SDL themselves, e.g. a virtual game controller),
 # libpng only in platform/headless/ among the layers (tools and tests that
-# read or write PNGs link it themselves), emscripten only in platform/web/.
+# read or write PNGs link it themselves), emscripten only in platform/web/,
+# the Windows API only in the machines (platform/sdl/, platform/headless/).
 # tools/ and tests/ sit above every layer; only the system rules apply there.
 #
 #   cmake -DROOT=<source tree> [-DSTAMP=<file written on success>] -P check_layers.cmake
@@ -91,6 +92,8 @@ function(system_header_home header layer out)
     endif()
   elseif(header MATCHES "^emscripten")
     set(home platform/web)
+  elseif(header MATCHES "^windows\\.h$" AND NOT layer MATCHES "^(tools|tests)$")
+    set(home platform/sdl platform/headless)
   endif()
   set(${out} "${home}" PARENT_SCOPE)
 endfunction()
@@ -116,8 +119,9 @@ foreach(file ${files})
     set(header "${CMAKE_MATCH_2}")
     if(bracket STREQUAL "<")
       system_header_home("${header}" "${layer}" home)
-      if(NOT home STREQUAL "" AND NOT layer STREQUAL home)
-        list(APPEND faults "${file}: <${header}> belongs to ${home}/ only")
+      if(home AND NOT layer IN_LIST home)
+        list(JOIN home "/ or " homes)
+        list(APPEND faults "${file}: <${header}> belongs to ${homes}/ only")
       endif()
       continue()
     endif()

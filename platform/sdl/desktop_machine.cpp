@@ -176,7 +176,7 @@ namespace {
 // Beside the original's line on standard output, which speaks of VGA, say
 // in today's terms what is missing.
 Adapter no_display() {
-    std::fprintf(stderr, "veklija: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n");
+    std::fprintf(stderr, "veklija: %s\n", host_display_missing());
     return Adapter::none;
 }
 }  // namespace

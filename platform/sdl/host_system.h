@@ -19,6 +19,9 @@
 void prepare_host_video();
 void host_video_started(const char* driver);
 
+// What is missing, in the system's terms, when SDL's video finds no display.
+const char* host_display_missing();
+
 // A window the system destroys outright (on X11 another client can:
 // xdotool windowclose, a session tearing down) is the player closing it.
 // watch_for_destroyed_window makes that news reach the event queue, once the

@@ -10,6 +10,9 @@
 // player (or the system, as a close) takes the window away.
 void prepare_host_video() {}
 void host_video_started(const char*) {}
+
+// As in a service or a session without a desktop.
+const char* host_display_missing() { return "no desktop to open a window on"; }
 void watch_for_destroyed_window(SDL_Window*) {}
 bool is_destroyed_window_event(const SDL_Event&, SDL_Window*) { return false; }
 

@@ -28,3 +28,7 @@ void prepare_host_video() { tolerate_x_errors(); }
 void host_video_started(const char* driver) {
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
 }
+
+const char* host_display_missing() {
+    return "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)";
+}
