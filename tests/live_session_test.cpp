@@ -284,11 +284,13 @@ TEST(LiveSession, ATapWithinOneCallIsReadOnceAsAPress) {
     EXPECT_EQ(live.pc.mouse.read_buttons(), 0);
 }
 
-TEST(LiveSession, TheObserverSeesTicksAtFrameStartsAndPresentsOnTheirFrame) {
+TEST(LiveSession, TheObserverSeesLagDropsTicksAtFrameStartsAndPresents) {
     struct Stats : LiveObserver {
         std::vector<std::int64_t> ticks;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> presents;
         std::vector<std::uint64_t> lags;
+        std::vector<std::uint64_t> drops;
+        void lag_dropped(std::uint64_t us) override { drops.push_back(us); }
         void tick(std::int64_t frame, std::uint64_t) override { ticks.push_back(frame); }
         void presented(std::uint64_t frame_wall, std::uint64_t wall) override { presents.emplace_back(frame_wall, wall); }
         void lag(std::uint64_t us) override { lags.push_back(us); }
@@ -306,10 +308,16 @@ TEST(LiveSession, TheObserverSeesTicksAtFrameStartsAndPresentsOnTheirFrame) {
     session.wait_until(frame_start_us(first + 1));
     EXPECT_EQ(stats.ticks, (std::vector<std::int64_t>{first, first + 1}));
     EXPECT_EQ(stats.lags, (std::vector<std::uint64_t>{0, 0, late}));
+    EXPECT_TRUE(stats.drops.empty());
+    host.wall += 2000000;  // two seconds lost: dropped, and no lag after the drop
+    session.wait_until(frame_start_us(first + 2));
+    ASSERT_EQ(stats.drops.size(), 1u);
+    EXPECT_GT(stats.drops[0], 1900000u);
+    EXPECT_EQ(stats.lags.back(), 0u);
     host.wall += 4000;
     session.presented();
     ASSERT_EQ(stats.presents.size(), 1u);
-    EXPECT_EQ(stats.presents[0].first, session.pacer().wall_for(frame_start_us(first + 1)));
+    EXPECT_EQ(stats.presents[0].first, session.pacer().wall_for(frame_start_us(first + 2)));
     EXPECT_EQ(stats.presents[0].second, host.wall);
 }
 

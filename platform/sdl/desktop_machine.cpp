@@ -9,168 +9,16 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/live/dev_log.h"
-#include "platform/live/live_session.h"
 #include "platform/pc/mouse_driver.h"
 #include "platform/script/replay_file.h"
-#include "platform/script/script_recorder.h"
-#include "platform/sdl/desktop_clock.h"
-#include "platform/sdl/desktop_window.h"
-#include "platform/sdl/dos_keys.h"
+#include "platform/sdl/desktop_host.h"
 #include "platform/sdl/hangup.h"
-#include "platform/sdl/gamepad_input.h"
 #include "platform/sdl/host_key_repeat.h"
-#include "platform/sdl/run_log.h"
-#include "platform/sdl/speaker_output.h"
 #include "platform/sdl/x11_errors.h"
-#include "platform/sdl/x11_window.h"
 
 namespace {
 
-// The desktop is a host of the shared live session (platform/live/
-// live_session.h), which runs the PC's virtual clock paced against the wall,
-// stamps input, replays, records and freezes: the desktop sleeps blocked in
-// SDL's event queue, reads its events, shows frames and sounds the speaker.
-class DesktopMachine final : public Machine, private LiveHost, private LiveObserver {
-public:
-    DesktopMachine(const DesktopOptions& options, std::string& error)
-        : options_(options), log_(options.trace_input_path, options.stats_path), session_(*this) {
-        session_.set_observer(this);
-        session_.keep_running(options.keep_running);
-        if (!options.record_path.empty()) {
-            if (!recorder_.open(options.record_path)) {
-                error = "veklija: cannot create the recording " + options.record_path + ": " + std::strerror(errno);
-                return;
-            }
-            session_.record_to(&recorder_);
-        }
-        if (!options.dev_log_path.empty()) {
-            if (!dev_log_.open(options.dev_log_path)) {
-                error = "veklija: cannot create the developer log " + options.dev_log_path + ": " + std::strerror(errno);
-                return;
-            }
-            set_pc_trace(&dev_log_);
-        }
-        if (!options.replay_path.empty()) {
-            InputTimeline replay;
-            if (!load_replay(options.replay_path, replay_config_, replay, error)) return;
-            session_.replay(std::move(replay), true);
-            replaying_ = true;
-        }
-        wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
-        if (replaying_ && !replay_config_.wall_clock_runs) wall_start_us_ = std::uint64_t{replay_config_.wall_seconds} * 1000000u;
-        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");  // sharp on scaled Windows desktops too
-        // The events subsystem also turns SIGINT and SIGTERM into a quit
-        // event, which wakes any wait at once.
-        SDL_Init(SDL_INIT_EVENTS);
-        quit_on_hangup();
-        window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
-        // The sound check has no window to wait for; else the audio device
-        // opens once the first picture is up (see open_speaker).
-        if (options.sound_check) open_speaker();
-        gamepads_.start();
-        session_.restart_pacing();
-        ready_ = true;
-    }
-    // The end of a run: the window goes and the speaker falls silent, then
-    // the process ends and the system takes down what is left. SDL_Quit is
-    // not called: closing the audio device waits for the sound server to
-    // play out its buffer (over a second with PulseAudio), and letting go of
-    // the X connections hands any error still on its way (a wake-up SDL sent
-    // to the window just destroyed) to whichever handler SDL leaves in place,
-    // where Xlib's own would end the process with 1.
-    ~DesktopMachine() override {
-        if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
-        recorder_.finish(session_.now_us());
-        recorder_.close();
-        if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
-        dev_log_.close();
-        if (!ready_) return;
-        gamepads_.stop();
-        window_.close();
-        speaker_.leave_to_process_exit();
-        const SpeakerOutput::Latency latency = speaker_.latency();
-        log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
-        log_.frozen(session_.pacer().frozen_total_us());
-        log_.finish(desktop_clock_us());
-    }
-    bool ready() const { return ready_; }
-
-    Adapter detect_adapter() override;
-    int mouse_button_count() override { return replaying_ ? replay_config_.mouse_buttons : 3; }
-    void open_display() override;
-    void close_display() override { window_.close(); }
-    void present(const FrameView& frame) override;
-    void pump(InputSink& sink) override;
-    void warp_pointer(int x, int y) override;
-    void set_tone(std::uint64_t at_us, double hz) override;
-    std::uint64_t now_us() override { return session_.now_us(); }
-    void wait_until(std::uint64_t deadline_us) override;
-    void idle(std::uint64_t frame_boundary_us) override;
-    std::uint32_t wall_seconds() override;
-
-private:
-    // LiveHost: the desktop's clock, its sleep in the event queue, its
-    // events (and the pad's repeats), the speaker through a freeze.
-    std::uint64_t wall_us() override { return desktop_clock_us(); }
-    bool sleep_until(std::uint64_t wall_deadline_us) override;
-    void take_events() override;
-    void frozen_changed(bool frozen, std::uint64_t wall_us) override;
-    // LiveObserver: the run's statistics and input trace.
-    void lag(std::uint64_t us) override { log_.lag(us); }
-    void lag_dropped(std::uint64_t us) override { log_.dropped(us); }
-    void tick(std::int64_t frame, std::uint64_t wall_us) override { log_.tick(frame, wall_us); }
-    void delivered(const TimedInput& e, bool kept, const InputSink& sink, std::uint64_t wall_us) override;
-    void presented(std::uint64_t frame_wall_us, std::uint64_t wall_us) override { log_.presented(frame_wall_us, wall_us); }
-
-    void open_speaker();
-    void handle(const SDL_Event& e);
-    void handle_window_event(const SDL_WindowEvent& e);
-    void queue_key(DosKey k);
-    bool gamepad_event(const SDL_Event& e);
-    void gamepad_repeats();
-    void pad_keys();
-    void pointer_moved(int window_x, int window_y);
-    void buttons_changed(std::uint16_t buttons);
-
-    DesktopOptions options_;
-    DesktopWindow window_;
-    SpeakerOutput speaker_;
-    GamepadInput gamepads_;
-    std::vector<DosKey> pad_keys_;
-    RunLog log_;
-    DevLog dev_log_;
-    ScriptRecorder recorder_;
-    LiveSession session_;
-    bool ready_ = false;
-    bool speaker_asked_ = false;
-    bool video_ = false;
-    bool redraw_ = false;
-    bool swallow_text_ = false;  // the key just pressed was delivered as a code already
-    std::uint16_t buttons_ = 0;
-
-    // The PC's time of day.
-    std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
-    bool recording_started_ = false;
-    static std::uint64_t epoch_us() {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
-    }
-    std::uint64_t last_event_poll_us_ = 0;
-    double tone_hz_ = 0;  // what the speaker sounds, kept for a thaw
-
-    // A replay: the recording's set-up (its input is the session's).
-    bool replaying_ = false;
-    SessionConfig replay_config_;
-};
-
-namespace {
 // Beside the original's line on standard output, which speaks of VGA, say
 // in today's terms what is missing.
 Adapter no_display() {
@@ -178,6 +26,72 @@ Adapter no_display() {
     return Adapter::none;
 }
 }  // namespace
+
+DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error)
+    : options_(options), log_(options.trace_input_path, options.stats_path), session_(*this) {
+    session_.set_observer(this);
+    session_.keep_running(options.keep_running);
+    if (!options.record_path.empty()) {
+        if (!recorder_.open(options.record_path)) {
+            error = "veklija: cannot create the recording " + options.record_path + ": " + std::strerror(errno);
+            return;
+        }
+        session_.record_to(&recorder_);
+    }
+    if (!options.dev_log_path.empty()) {
+        if (!dev_log_.open(options.dev_log_path)) {
+            error = "veklija: cannot create the developer log " + options.dev_log_path + ": " + std::strerror(errno);
+            return;
+        }
+        set_pc_trace(&dev_log_);
+    }
+    if (!options.replay_path.empty()) {
+        InputTimeline replay;
+        if (!load_replay(options.replay_path, replay_config_, replay, error)) return;
+        session_.replay(std::move(replay), true);
+        replaying_ = true;
+    }
+    wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
+    if (replaying_ && !replay_config_.wall_clock_runs) wall_start_us_ = std::uint64_t{replay_config_.wall_seconds} * 1000000u;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");  // sharp on scaled Windows desktops too
+    // The events subsystem also turns SIGINT and SIGTERM into a quit
+    // event, which wakes any wait at once.
+    SDL_Init(SDL_INIT_EVENTS);
+    quit_on_hangup();
+    window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
+    // The sound check has no window to wait for; else the audio device
+    // opens once the first picture is up (see open_speaker).
+    if (options.sound_check) open_speaker();
+    gamepads_.start();
+    session_.restart_pacing();
+    ready_ = true;
+}
+
+// The end of a run: the window goes and the speaker falls silent, then
+// the process ends and the system takes down what is left. SDL_Quit is
+// not called: closing the audio device waits for the sound server to
+// play out its buffer (over a second with PulseAudio), and letting go of
+// the X connections hands any error still on its way (a wake-up SDL sent
+// to the window just destroyed) to whichever handler SDL leaves in place,
+// where Xlib's own would end the process with 1.
+DesktopMachine::~DesktopMachine() {
+    if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+    recorder_.finish(session_.now_us());
+    recorder_.close();
+    if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
+    dev_log_.close();
+    if (!ready_) return;
+    gamepads_.stop();
+    window_.close();
+    speaker_.leave_to_process_exit();
+    const SpeakerOutput::Latency latency = speaker_.latency();
+    log_.speaker(latency.changes, latency.mean_ms, latency.max_ms);
+    log_.frozen(session_.pacer().frozen_total_us());
+    log_.finish(desktop_clock_us());
+}
 
 Adapter DesktopMachine::detect_adapter() {
     if (!video_) {
@@ -315,13 +229,6 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
     }
 }
 
-void DesktopMachine::queue_key(DosKey k) {
-    TimedInput t;
-    t.kind = k.extended ? TimedInput::Kind::extended : TimedInput::Kind::key;
-    t.a = k.code;
-    session_.host_input(std::move(t));
-}
-
 void DesktopMachine::delivered(const TimedInput& e, bool kept, const InputSink& sink, std::uint64_t wall_us) {
     if (e.arrived_wall_us != 0) log_.input_delay(wall_us - e.arrived_wall_us);
     switch (e.kind) {
@@ -340,135 +247,6 @@ void DesktopMachine::frozen_changed(bool frozen, std::uint64_t wall_us) {
     if (frozen) speaker_.set_tone(wall_us, 0);
     else if (tone_hz_ > 0) speaker_.set_tone(wall_us, tone_hz_);
 }
-
-// A pad's event as keys: true when it was a pad's.
-bool DesktopMachine::gamepad_event(const SDL_Event& e) {
-    if (!gamepads_.handle(e, SDL_GetTicks(), pad_keys_)) return false;
-    pad_keys();
-    return true;
-}
-
-// The held pad direction's repeats that have come due.
-void DesktopMachine::gamepad_repeats() {
-    gamepads_.repeat(SDL_GetTicks(), pad_keys_);
-    pad_keys();
-}
-
-void DesktopMachine::pad_keys() {
-    for (const DosKey& k : pad_keys_) queue_key(k);
-    pad_keys_.clear();
-}
-
-void DesktopMachine::buttons_changed(std::uint16_t buttons) {
-    if (buttons == buttons_) return;
-    buttons_ = buttons;
-    TimedInput e;
-    e.kind = TimedInput::Kind::buttons;
-    e.a = buttons;
-    session_.host_input(std::move(e));
-}
-
-void DesktopMachine::pointer_moved(int window_x, int window_y) {
-    int x = 0, y = 0;
-    const bool over = window_.to_screen(window_x, window_y, x, y);
-    window_.host_cursor_over_picture(over);
-    TimedInput e;
-    e.kind = TimedInput::Kind::move;
-    e.a = x;
-    e.b = y;
-    session_.host_input(std::move(e));
-}
-
-void DesktopMachine::handle(const SDL_Event& e) {
-    if (gamepad_event(e)) return;
-    auto key = [this](DosKey k) { queue_key(k); };
-    switch (e.type) {
-    case SDL_QUIT: session_.close(); break;
-    case SDL_SYSWMEVENT:
-        if (window_.is_open() && is_destroyed_window_event(e, SDL_GetWindowFromID(window_.id()))) session_.close();
-        break;
-    case SDL_WINDOWEVENT: handle_window_event(e.window); break;
-    case SDL_KEYDOWN: {
-        swallow_text_ = false;
-        const SDL_Keysym& k = e.key.keysym;
-        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
-            if (e.key.repeat == 0) window_.toggle_fullscreen();
-            swallow_text_ = true;
-            break;
-        }
-        if (const auto code = dos_key_for(k)) {
-            key(*code);
-            swallow_text_ = true;
-        }
-        break;
-    }
-    case SDL_TEXTINPUT:
-        if (swallow_text_) {
-            swallow_text_ = false;
-            break;
-        }
-        for (const char* c = e.text.text; *c != '\0'; ++c)
-            if (const auto code = dos_key_for_text_byte(static_cast<unsigned char>(*c))) key(*code);
-        break;
-    case SDL_MOUSEMOTION: pointer_moved(e.motion.x, e.motion.y); break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        std::uint16_t bit = 0;
-        if (e.button.button == SDL_BUTTON_LEFT) bit = 1;
-        if (e.button.button == SDL_BUTTON_RIGHT) bit = 2;
-        if (e.button.button == SDL_BUTTON_MIDDLE) bit = 4;
-        if (bit == 0) break;
-        pointer_moved(e.button.x, e.button.y);
-        buttons_changed(e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
-        break;
-    }
-    case SDL_RENDER_DEVICE_RESET:
-        window_.recreate_texture();
-        redraw_ = true;
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        window_.targets_lost();
-        redraw_ = true;
-        break;
-    default: break;
-    }
-}
-
-void DesktopMachine::handle_window_event(const SDL_WindowEvent& e) {
-    switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE: session_.close(); break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
-    case SDL_WINDOWEVENT_SHOWN:
-        session_.presence().hidden = false;
-        redraw_ = true;
-        break;
-    case SDL_WINDOWEVENT_HIDDEN: session_.presence().hidden = true; break;
-    case SDL_WINDOWEVENT_MINIMIZED: session_.presence().minimized = true; break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        session_.presence().minimized = false;
-        redraw_ = true;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        session_.presence().had_focus = true;
-        session_.presence().focused = true;
-        break;
-    case SDL_WINDOWEVENT_LEAVE: window_.host_cursor_over_picture(false); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        // What is held when the window loses the keyboard is let go: the
-        // game never sees a button stuck down.
-        session_.presence().focused = false;
-        buttons_changed(0);
-        gamepads_.release_all();
-        swallow_text_ = false;
-        break;
-    default: break;
-    }
-    session_.presence_changed();
-}
-
-}  // namespace
 
 std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options, std::string& error) {
     auto machine = std::make_unique<DesktopMachine>(options, error);
