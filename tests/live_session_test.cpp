@@ -5,12 +5,13 @@
 // it stood; a replay delivers its recording's input in place of the
 // player's; what was delivered is recorded, and the recording replays the
 // same; a tap pressed and released within one call is still read once as
-// a press (the mouse driver's rule).
+// a press (the mouse driver's rule). Over 300 lines: one fake host shared
+// by the tests of one class, each a few lines of set-up and its checks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -237,7 +238,9 @@ TEST(LiveSession, AReplayDeliversItsRecordingInPlaceOfThePlayersInput) {
 }
 
 TEST(LiveSession, ARecordingHoldsWhatWasDeliveredAndReplaysTheSame) {
-    const std::string path = (std::filesystem::temp_directory_path() / "veklija_live_session_test.txt").string();
+    // Its own file: other builds may run this test at the same time.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("veklija_live_session_" + std::to_string(::getpid()) + ".txt")).string();
     std::vector<Delivery> played;
     {
         Live live;
