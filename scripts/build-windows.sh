@@ -2,6 +2,8 @@
 # Builds Veklija for 64-bit Windows on Debian with mingw-w64, into build-windows/:
 #   build-windows/veklija-VERSION-windows-x64.zip   veklija.exe, veklija-headless.exe,
 #                                                   README.txt, LICENSE.txt
+#   build-windows/veklija-VERSION-windows-x64-setup.exe   the same as an installer
+#                                                   (Start-menu entry, uninstaller)
 #
 # SDL2 comes from Debian's own source package of libsdl2 (no Debian package
 # ships it built for mingw): `apt-get source` through a source list of this
@@ -127,4 +129,10 @@ sed 's/\r$//; s/$/\r/' data/windows/README.txt >"$stage/README.txt"
 touch -d "@$(git log -1 --format=%ct 2>/dev/null || echo 0)" "$stage" "$stage"/*
 (cd "$out/stage" && TZ=UTC zip -q -X -D "$out/$name.zip" "veklija-$version/veklija.exe" \
     "veklija-$version/veklija-headless.exe" "veklija-$version/README.txt" "veklija-$version/LICENSE.txt")
+
+# --- The installer (second to the zip) ---------------------------------------
+
+quietly installer makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$out/game/icons/veklija.ico" \
+    -DOUTFILE="$out/$name-setup.exe" data/windows/installer.nsi
 echo "$out/$name.zip"
+echo "$out/$name-setup.exe"

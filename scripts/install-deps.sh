@@ -9,15 +9,15 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev g
           openbox emscripten chromium python3-websocket
           clang libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          mingw-w64-x86-64-dev ninja-build wine wine64 zip unzip xz-utils)
+          mingw-w64-x86-64-dev ninja-build wine wine64 zip unzip xz-utils nsis)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 # The Windows build (scripts/build-windows.sh): the native build's own needs
 # for the tools that run during the build, mingw-w64, apt-get source's
-# unpacking, the zip; Wine for trying the programs.
+# unpacking, the zip and the installer; Wine for trying the programs.
 [ "${1:-}" = "--windows" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data
                                        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
                                        binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev ninja-build dpkg-dev
-                                       xz-utils zip unzip wine wine64)
+                                       xz-utils zip unzip nsis wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do
