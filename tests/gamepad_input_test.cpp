@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/gamepad_input.h"
+#include "platform/sdl/windows_keyboard_settings.h"
 #include "tests/support/virtual_pad.h"
 
 namespace {
@@ -216,3 +217,24 @@ TEST_F(VirtualPad, UnpluggedWhileHoldingADirectionLeavesNothingStuck) {
 }
 
 }  // namespace
+
+// Windows' keyboard settings as the pad's repeat (platform/sdl/windows_keyboard_settings.h).
+TEST(WindowsKeyboardSettings, GiveTheRepeatWindowsKeysHave) {
+    struct Case {
+        int delay_setting;
+        unsigned speed_setting;
+        std::uint32_t delay_ms, interval_ms;
+    };
+    const Case cases[] = {
+        {0, 0, 250, 400},    // the shortest delay, the slowest rate: 2.5 a second
+        {1, 31, 500, 33},    // Windows' own default: 30 a second
+        {3, 15, 1000, 63},   // the longest delay, about 15.8 a second
+        {-1, 40, 250, 33},   // out of range: the nearest setting
+        {7, 31, 1000, 33},
+    };
+    for (const Case& c : cases) {
+        const KeyRepeat r = repeat_from_keyboard_settings(c.delay_setting, c.speed_setting);
+        EXPECT_EQ(r.delay_ms, c.delay_ms) << "delay setting " << c.delay_setting;
+        EXPECT_EQ(r.interval_ms, c.interval_ms) << "speed setting " << c.speed_setting;
+    }
+}

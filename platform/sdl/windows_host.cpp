@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/sdl/host_system.h"
+#include "platform/sdl/windows_keyboard_settings.h"
 
 // Win32 reports no errors that would end the process, and nothing but the
 // player (or the system, as a close) takes the window away.
@@ -19,18 +18,17 @@ bool is_destroyed_window_event(const SDL_Event&, SDL_Window*) { return false; }
 // Windows' audio drivers say nothing on standard error.
 void quiet_host_audio() {}
 
-// The keyboard settings of Control Panel: a delay of 0..3 is 250..1000 ms;
-// a speed of 0..31 is about 2.5..30 repeats a second.
+// The keyboard settings of Control Panel; the common default for one that
+// cannot be read.
 KeyRepeat host_key_repeat(SDL_Window*) {
-    KeyRepeat repeat;
+    const KeyRepeat fallback;
     int delay = 0;
     DWORD speed = 0;
-    if (SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0))
-        repeat.delay_ms = static_cast<std::uint32_t>(std::clamp(delay, 0, 3) + 1) * 250u;
-    if (SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0)) {
-        const double per_second = 2.5 + std::min<DWORD>(speed, 31) * (30.0 - 2.5) / 31.0;
-        repeat.interval_ms = static_cast<std::uint32_t>(1000.0 / per_second + 0.5);
-    }
+    const bool have_delay = SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0) != 0;
+    const bool have_speed = SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0) != 0;
+    KeyRepeat repeat = repeat_from_keyboard_settings(delay, speed);
+    if (!have_delay) repeat.delay_ms = fallback.delay_ms;
+    if (!have_speed) repeat.interval_ms = fallback.interval_ms;
     return repeat;
 }
 
