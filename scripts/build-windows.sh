@@ -10,7 +10,8 @@
 # script's own, made from the Debian mirror the machine already uses, with
 # apt's lists and cache in the build folder, so nothing under /etc or
 # /var changes. It is built once per version (build-windows/sdl-VERSION/);
-# a second run neither fetches nor rebuilds it.
+# a second run neither fetches nor rebuilds it (remove that folder to move
+# to a newer Debian version of SDL).
 #
 # The build-time tools (the font converter, the icon painter) run on this
 # machine, so they are built natively first (build-windows/host/).
