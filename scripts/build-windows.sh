@@ -88,8 +88,8 @@ if [ -z "$sdl_prefix" ]; then
     sdl_version="${sdl_source##*/libsdl2-}"
     sdl_prefix="$out/sdl-$sdl_version"
     echo "Building SDL $sdl_version for Windows"
-    # Only what the game uses: video and its renderers, events, audio (and
-    # the disk writer the tests capture sound with), pads.
+    # Only what the game uses: video and its renderers, events, audio (SDL's
+    # disk writer kept, so a sound capture works as on Linux), pads.
     quietly sdl-configure cmake -S "$sdl_source" -B "$out/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$sdl_prefix" \
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON \
