@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Figures of the Windows build, taken under Wine in Xvfb (no GPU, no window
 # manager) on this Debian machine, so they say what Wine costs as well:
-# the zip's and the programs' sizes, and the time from launch to the first
-# title frame on the screen (scripts/first_frame.py), with Wine's server
-# already running (as on a second start) and from cold, and the peak
-# resident size (of the process Wine runs the program in). Not a test: it
-# prints figures. Needs the zip (scripts/build-windows.sh).
+# the zip's, the installer's and the programs' sizes, and the time from
+# launch to the first title frame on the screen (scripts/first_frame.py),
+# with Wine's server already running (as on a second start) and from cold,
+# and the peak resident size (of the process Wine runs the program in).
+# Not a test: it prints figures. Needs the zip (scripts/build-windows.sh).
 #
 #   scripts/measure-windows.sh [runs, default 5]
 set -euo pipefail
@@ -21,7 +21,8 @@ cleanup() { stop_wine; stop_xvfb || true; rm -rf "$work"; }
 trap cleanup EXIT
 unpack_zip "$zip"
 kib() { echo "$(( ($(stat -c %s "$1") + 512) / 1024 )) KiB"; }
-echo "zip: $(kib "$zip"); veklija.exe $(kib "$windows_game"), veklija-headless.exe $(kib "$windows_headless") (stripped, SDL and the C++ runtime linked in)"
+setup="${zip%.zip}-setup.exe"
+echo "zip: $(kib "$zip"); installer: $([ -f "$setup" ] && kib "$setup" || echo none); veklija.exe $(kib "$windows_game"), veklija-headless.exe $(kib "$windows_headless") (stripped, SDL and the C++ runtime linked in)"
 
 start_xvfb 1024x768
 start_wine "$PWD/build-windows"
