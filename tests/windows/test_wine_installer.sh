@@ -3,7 +3,7 @@
 # the four files, a Start-menu entry and an uninstaller listed among the
 # installed programs in place; the installed veklija.exe starts; the silent
 # uninstall takes all of it away again.
-#   test_wine_installer.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+#   test_wine_installer.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR [LINUX_GAME]
 set -u
 zip="$1"
 setup="${zip%.zip}-setup.exe"

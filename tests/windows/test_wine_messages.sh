@@ -5,7 +5,7 @@
 # all), a start-up failure shows its message in a box and ends with its exit
 # code once the box is closed, while a normal run shows the game and no box.
 # Nothing is ever written beside the program.
-#   test_wine_messages.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+#   test_wine_messages.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR [LINUX_GAME]
 set -u
 zip="$1"
 windows_tests="$(cd "$(dirname "$0")" && pwd)"

@@ -4,9 +4,11 @@
 # into a folder named with non-ASCII letters, and closing its window ends it
 # with exit code 0; the Linux veklija-headless runs that recording with the
 # same frame hashes and speaker changes (--dev-log) as veklija.exe logged.
-# And Linux session scripts run in veklija-headless.exe under Wine with the
-# same logs, shots and state files as in the Linux runner.
-#   test_wine_recordings.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+# A recording made by the Linux veklija runs in veklija-headless.exe with
+# the frames and tones the Linux game logged. And Linux session scripts run
+# in veklija-headless.exe with the same logs, shots and state files as in
+# the Linux runner.
+#   test_wine_recordings.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR LINUX_GAME
 set -u
 zip="$1"
 headless="$(realpath "$2")"
@@ -60,6 +62,27 @@ same_log "$folder/session.log" "$work/session.hlog"
 check $? "the same $(grep -c '^frame' "$folder/session.log") frames and $(grep -c '^tone' "$folder/session.log") speaker changes at the same virtual times"
 [ "$(grep -c '^tone' "$folder/session.log")" -ge 6 ]
 check $? "the session sounded (destroys and the jingle)"
+
+echo "--- a session recorded by the Linux veklija, run by veklija-headless.exe"
+game="$(realpath "$4")"
+launcher=()
+start_game -- --record "$folder/linux-session.txt" --dev-log "$work/linux-session.log"
+point 20 20
+keys i space; click 300 200; keys Return
+keys o L L L L L; keys Escape   # level 6
+sleep 0.3
+# A game: once blocks have come down, clicks on the bottom row destroy
+# some (each with its tone); a pause.
+keys Return; sleep 4
+for column in 0 1 2 3 4 5; do click $((203 + 39 * column + 19)) 437; sleep 0.2; done
+keys Tab; sleep 0.3; keys Tab; sleep 0.5
+finish_game
+(cd "$folder" && wine "$windows_headless" --dev-log linux-session.windows.log linux-session.txt >/dev/null 2>"$work/linux-session.err")
+check $? "veklija-headless.exe runs the Linux recording ($(grep -c '^at' "$folder/linux-session.txt") moments of input)"
+same_log "$work/linux-session.log" "$folder/linux-session.windows.log"
+check $? "the same $(grep -c '^frame' "$work/linux-session.log") frames and $(grep -c '^tone' "$work/linux-session.log") speaker changes as the Linux game logged"
+[ "$(grep -c '^tone' "$work/linux-session.log")" -ge 2 ]
+check $? "the Linux session sounded (destroys)"
 
 echo "--- Linux session scripts, run by veklija-headless.exe"
 # The walkthrough every headless test knows (its shots and state files in

@@ -4,7 +4,7 @@
 # pixel, the Linux headless runner's shots after the same input; the keys
 # and a click reach the game as DOS codes and a button; Esc on the title
 # screen ends it with exit code 0.
-#   test_wine_screens.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+#   test_wine_screens.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR [LINUX_GAME]
 set -u
 zip="$1"
 headless="$(realpath "$2")"

@@ -4,7 +4,7 @@
 # console one with version information and manifest), README.txt and
 # LICENSE.txt in Windows line ends; and the programs import only DLLs that
 # every Windows has.
-#   test_zip.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR
+#   test_zip.sh ZIP LINUX_HEADLESS BUILD_WINDOWS_DIR [LINUX_GAME]
 set -u
 zip="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
