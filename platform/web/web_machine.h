@@ -19,6 +19,7 @@
 #include "platform/headless/script.h"
 #include "platform/input_timeline.h"
 #include "platform/machine.h"
+#include "platform/pad_keys.h"
 #include "platform/virtual_clock.h"
 
 struct WebSetup {
@@ -53,6 +54,8 @@ private:
     bool holds_still() override;
 
     void take_page_events();
+    void take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us);
+    void queue_pad_keys();
     void queue(TimedInput e, std::uint64_t arrived_wall_us);
     void schedule(const Script& script);
     void report_clock();
@@ -70,6 +73,10 @@ private:
     bool scripted_ = false;
     std::uint16_t buttons_ = 0;         // as queued
     std::uint64_t pressed_at_us_ = 0;   // when a button last went down, as queued
+    // The page's pads, polled each frame, as keys on the same timeline (the
+    // desktop's mapping, platform/pad_keys.h).
+    PadKeys pads_;
+    std::vector<PadKeyPress> pad_keys_;
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;
