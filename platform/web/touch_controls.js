@@ -149,8 +149,12 @@
       });
     });
     document.getElementById('touch').addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    // Any touch brings the controls back; a touch screen shows them from the start.
-    window.addEventListener('pointerdown', function (e) { if (e.pointerType === 'touch') touch.show(); }, true);
+    // Any touch brings the controls back once it has ended (the picture
+    // then makes room, and must not move under a finger still down); a
+    // touch screen shows them from the start.
+    window.addEventListener('pointerup', function (e) {
+      if (e.pointerType === 'touch' && !touch.visible) setTimeout(touch.show, 0);
+    }, true);
     window.addEventListener('blur', letGoDpad);
     if (window.matchMedia && matchMedia('(pointer: coarse)').matches) touch.show();
   });
