@@ -141,6 +141,7 @@ class Browser:
 
     def before_load(self, source):
         """Runs source in every page this tab loads, before the page's own scripts."""
+        self.send("Page.enable")
         self.send("Page.addScriptToEvaluateOnNewDocument", source=source)
 
     def hide(self):

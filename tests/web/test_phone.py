@@ -344,13 +344,15 @@ def play_a_game(test, press, hold, slide):
 
 # --- a game by pad alone --------------------------------------------------------------------
 
-# A standard-mapping pad whose buttons and axes the test sets (window.testPad).
+# A standard-mapping pad whose buttons and axes the test sets (window.testPad),
+# there once window.testPadPlugged is set.
 FAKE_PAD = """
 (() => {
   const button = () => ({ pressed: false, touched: false, value: 0 });
   window.testPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
                      timestamp: 0, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button) };
-  navigator.getGamepads = () => [window.testPad, null, null, null];
+  window.testPadPlugged = false;
+  navigator.getGamepads = () => [window.testPadPlugged ? window.testPad : null, null, null, null];
 })();
 """
 PAD_BUTTONS = {"A": 0, "B": 1, "X": 2, "Y": 3, "LB": 4, "RB": 5, "LT": 6, "RT": 7, "Back": 8, "Start": 9,
@@ -378,7 +380,7 @@ class PadGame(PhonePage):
         b.before_load(FAKE_PAD)
         self.on_phone(844, 390)
         self.assertFalse(b.js("document.getElementById('touch').hidden"), "a phone shows its touch controls")
-        b.js("window.dispatchEvent(new Event('gamepadconnected'))")
+        b.js("testPadPlugged = true; window.dispatchEvent(new Event('gamepadconnected'))")
         b.wait_for("document.getElementById('touch').hidden", 5, "the touch controls to give way to the pad")
         self.assertScreen(expected["title"], "title")
         self.pad("X")
