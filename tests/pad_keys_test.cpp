@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/dos_key_codes.h"
-#include "platform/pad_keys.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/live/pad_keys.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_icon.h"
+#include "platform/live/app_icon.h"
 
 namespace {
 

@@ -17,15 +17,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dev_log.h"
-#include "platform/emulated_pc.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_recorder.h"
-#include "platform/headless/script_schedule.h"
-#include "platform/input_timeline.h"
-#include "platform/virtual_clock.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
+#include "platform/live/dev_log.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/script/script.h"
+#include "platform/script/script_recorder.h"
+#include "platform/script/script_schedule.h"
+#include "platform/live/input_timeline.h"
+#include "platform/live/pacing.h"
+#include "platform/pc/virtual_clock.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/dos_keys.h"
@@ -57,7 +58,7 @@ public:
                 error = "veklija: cannot create the developer log " + options.dev_log_path + ": " + std::strerror(errno);
                 return;
             }
-            set_dev_log(&dev_log_);
+            set_pc_trace(&dev_log_);
         }
         if (!options.replay_path.empty() && !load_replay(options.replay_path, error)) return;
         wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
@@ -89,7 +90,7 @@ public:
         if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
         recorder_.finish(clock_.now_us());
         recorder_.close();
-        if (dev_log() == &dev_log_) set_dev_log(nullptr);
+        if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
         dev_log_.close();
         if (!ready_) return;
         gamepads_.stop();
@@ -170,7 +171,7 @@ private:
     // (the player's own input then only closes the window).
     InputTimeline live_;
     bool replaying_ = false;
-    HeadlessConfig replay_config_;
+    SessionConfig replay_config_;
     InputTimeline replay_;
 };
 

@@ -2,7 +2,7 @@
 // Gamepads through SDL's game-controller layer. This file only reads what
 // SDL says of each pad (its buttons and axes); which key each gives, the
 // stick's dead zone and the repeat of a held direction are the machines'
-// shared mapping (platform/pad_keys.h), the very one the page uses. Pads
+// shared mapping (platform/live/pad_keys.h), the very one the page uses. Pads
 // plugged in before or during play are opened as SDL announces them; a pad
 // unplugged, or the window losing focus, lets go of what it held.
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/pad_keys.h"
+#include "platform/live/pad_keys.h"
 #include "platform/sdl/dos_keys.h"
 
 // The pad button an SDL controller button is, if the game has a use for it.

@@ -1,7 +1,7 @@
 // Game controllers through the browser's Gamepad API. Each animation frame
 // the pads are read and any change of a pad's buttons or axes is handed to
 // the machine, which turns it into keys by the desktop's very mapping
-// (platform/pad_keys.h: the d-pad and left stick the arrows with their dead
+// (platform/live/pad_keys.h: the d-pad and left stick the arrows with their dead
 // zone and repeat, A Enter, B and Back Esc, Start Tab, X 'O', Y 'I', the
 // shoulders 'S' and 'L', either trigger 'D') and stamps them as it stamps
 // keys. A pad that connects puts the touch controls away.
@@ -9,7 +9,7 @@
 (function (page) {
   'use strict';
   // The standard mapping's button numbers, by our button names
-  // (veklijaPadButtons, made from platform/pad_keys.h, gives each its bit).
+  // (veklijaPadButtons, made from platform/live/pad_keys.h, gives each its bit).
   var standard = { a: 0, b: 1, x: 2, y: 3, leftShoulder: 4, rightShoulder: 5, back: 8, start: 9,
                    up: 12, down: 13, left: 14, right: 15 };
   var triggers = [6, 7];

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <string>
 
-#include "platform/emulated_pc.h"
-#include "platform/headless/script_schedule.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
-#include "platform/pointer_arrow.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/live/pointer_arrow.h"
 #include "platform/web/page_bindings.h"
 
 namespace {
@@ -32,8 +32,8 @@ void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& pal
     for (int i = 0; i < screen_width * screen_height; ++i) out[i] = colours[pixels[i] & 15];
 }
 
-HeadlessConfig config_for(const WebSetup& setup) {
-    HeadlessConfig config;
+SessionConfig config_for(const WebSetup& setup) {
+    SessionConfig config;
     if (setup.script) config = setup.script->config;
     else config.mouse_buttons = 3;
     return config;

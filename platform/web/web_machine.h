@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_machine.h"
-#include "platform/headless/script.h"
-#include "platform/input_timeline.h"
-#include "platform/machine.h"
-#include "platform/pad_keys.h"
-#include "platform/virtual_clock.h"
+#include "platform/script/session_config.h"
+#include "platform/script/script.h"
+#include "platform/live/input_timeline.h"
+#include "platform/pc/machine.h"
+#include "platform/live/pacing.h"
+#include "platform/live/pad_keys.h"
+#include "platform/pc/virtual_clock.h"
 
 struct WebSetup {
     std::optional<Script> script;        // scripted input in place of the player's
@@ -60,7 +61,7 @@ private:
     void schedule(const Script& script);
     void report_clock();
 
-    HeadlessConfig config_;
+    SessionConfig config_;
     std::optional<std::uint32_t> seed_;
     std::function<std::string()> state_members_;
     PacedClock clock_;
@@ -74,7 +75,7 @@ private:
     std::uint16_t buttons_ = 0;         // as queued
     std::uint64_t pressed_at_us_ = 0;   // when a button last went down, as queued
     // The page's pads, polled each frame, as keys on the same timeline (the
-    // desktop's mapping, platform/pad_keys.h).
+    // desktop's mapping, platform/live/pad_keys.h).
     PadKeys pads_;
     std::vector<PadKeyPress> pad_keys_;
     std::int64_t frames_waited_ = 0;

@@ -1,10 +1,8 @@
-#include "platform/dev_log.h"
+#include "platform/live/dev_log.h"
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
-DevLog* current_log = nullptr;
-
 void mix(std::uint64_t& h, std::uint8_t byte) {
     h ^= byte;
     h *= 0x100000001b3ull;
@@ -75,5 +73,3 @@ void DevLog::frame(std::uint64_t time_us, const FrameView& frame) {
     write(line, time_us);
 }
 
-DevLog* dev_log() { return current_log; }
-void set_dev_log(DevLog* log) { current_log = log; }

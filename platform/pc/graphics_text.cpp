@@ -10,10 +10,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/emulated_pc.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/fonts.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/stroke_font.h"
 
 namespace {
 

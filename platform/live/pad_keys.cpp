@@ -1,9 +1,9 @@
-#include "platform/pad_keys.h"
+#include "platform/live/pad_keys.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/dos_key_codes.h"
+#include "platform/pc/dos_key_codes.h"
 
 namespace {
 

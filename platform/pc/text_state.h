@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/stroke_font.h"
 
 struct TextState {
     struct Ratio {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/headless/script.h"
-#include "platform/input_timeline.h"
+#include "platform/script/script.h"
+#include "platform/live/input_timeline.h"
 
 struct ScriptOutputs {
     std::function<void(const std::string& path)> shot;   // may be empty: ignored

@@ -1,6 +1,6 @@
-#include "platform/pointer_arrow.h"
+#include "platform/live/pointer_arrow.h"
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
 
-#include "platform/dos_key_codes.h"
-#include "platform/virtual_clock.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ private:
 
     void command(const std::vector<std::string>& w) {
         const std::string& name = w[0];
-        HeadlessConfig& config = result.script.config;
+        SessionConfig& config = result.script.config;
         using Kind = ScriptCommand::Kind;
         constexpr int int_max = std::numeric_limits<int>::max();
         if (name == "wait") {

@@ -1,4 +1,4 @@
-#include "platform/keyboard_buffer.h"
+#include "platform/pc/keyboard_buffer.h"
 
 bool KeyboardBuffer::push_key(std::uint8_t code) {
     if (static_cast<int>(queue_.size()) >= capacity) return false;

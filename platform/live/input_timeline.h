@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 struct TimedInput {
     enum class Kind { key, extended, move, buttons, action, close };

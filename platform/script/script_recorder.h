@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/input_timeline.h"
-#include "platform/machine.h"
+#include "platform/live/input_timeline.h"
+#include "platform/pc/machine.h"
 
 class ScriptRecorder {
 public:

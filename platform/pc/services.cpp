@@ -1,12 +1,12 @@
-#include "platform/services.h"
+#include "platform/pc/services.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dev_log.h"
-#include "platform/emulated_pc.h"
+#include "platform/pc/pc_trace.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void wait_for(std::uint64_t deadline_us) {
 void record_tone(double hz, std::uint16_t asked_hz) {
     const std::uint64_t now = machine().now_us();
     pc().tones.push_back({now, hz, asked_hz});
-    if (DevLog* log = dev_log()) log->tone(now - frame_origin_us(), hz);
+    if (PcTrace* trace = pc_trace()) trace->tone(now - frame_origin_us(), hz);
     machine().set_tone(now, hz);
 }
 

@@ -1,9 +1,9 @@
-#include "platform/app_icon.h"
+#include "platform/live/app_icon.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 

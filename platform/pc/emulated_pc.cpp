@@ -1,17 +1,21 @@
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 #include <stdexcept>
 
-#include "platform/dev_log.h"
-#include "platform/services.h"
-#include "platform/virtual_clock.h"
+#include "platform/pc/pc_trace.h"
+#include "platform/pc/services.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace {
 EmulatedPc the_pc;
 Machine* current_machine = nullptr;
+PcTrace* current_trace = nullptr;
 // The frame clock's origin is the PC's; this name keeps the clock arithmetic short.
 std::uint64_t& origin_us = the_pc.clock_origin_us;
 }  // namespace
+
+PcTrace* pc_trace() { return current_trace; }
+void set_pc_trace(PcTrace* trace) { current_trace = trace; }
 
 // The program's variable is held by the PC, so that a fresh boot clears it.
 constinit std::int16_t& mouse_buttons = the_pc.mouse_buttons;
@@ -70,7 +74,7 @@ bool present_if_changed() {
     p.presented_pointer_visible = visible;
     p.presented_pointer_x = p.mouse.x();
     p.presented_pointer_y = p.mouse.y();
-    if (DevLog* log = dev_log()) log->frame(current_machine->now_us() - origin_us, frame);
+    if (PcTrace* trace = pc_trace()) trace->frame(current_machine->now_us() - origin_us, frame);
     current_machine->present(frame);
     return true;
 }

@@ -3,7 +3,7 @@
 // fill style, the pending error for graphresult and whether the driver has
 // been registered. Part of the emulated PC, so a fresh boot starts clean.
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 
 struct GraphicsState {
     int colour = 15;

@@ -1,8 +1,8 @@
-#include "platform/input_timeline.h"
+#include "platform/live/input_timeline.h"
 
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
-#include "platform/virtual_clock.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/pc/virtual_clock.h"
 
 void InputTimeline::add(TimedInput e) {
     if (!events_.empty() && e.time_us < events_.back().time_us) e.time_us = events_.back().time_us;

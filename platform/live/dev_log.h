@@ -11,12 +11,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/pc_trace.h"
 
 // FNV-1a over what a player sees of a frame.
 std::uint64_t frame_hash(const FrameView& frame);
 
-class DevLog {
+class DevLog final : public PcTrace {
 public:
     DevLog() = default;
     DevLog(const DevLog&) = delete;
@@ -29,8 +30,8 @@ public:
     void close();
     bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
 
-    void tone(std::uint64_t time_us, double hz);
-    void frame(std::uint64_t time_us, const FrameView& frame);
+    void tone(std::uint64_t time_us, double hz) override;
+    void frame(std::uint64_t time_us, const FrameView& frame) override;
 
 private:
     void write(const char* line, std::uint64_t time_us);
@@ -38,8 +39,3 @@ private:
     std::function<void(const char*)> sink_;
     std::uint64_t flushed_at_us_ = 0;
 };
-
-// The log the emulated PC writes to, or nullptr. The front end that owns it
-// sets it for the run.
-DevLog* dev_log();
-void set_dev_log(DevLog* log);

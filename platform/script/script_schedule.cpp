@@ -1,4 +1,4 @@
-#include "platform/headless/script_schedule.h"
+#include "platform/script/script_schedule.h"
 
 void schedule_script(const Script& script, InputSchedule& schedule, const ScriptOutputs& outputs) {
     using Kind = ScriptCommand::Kind;

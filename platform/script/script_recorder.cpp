@@ -1,4 +1,4 @@
-#include "platform/headless/script_recorder.h"
+#include "platform/script/script_recorder.h"
 
 namespace {
 constexpr std::uint64_t flush_every_us = 1000000;

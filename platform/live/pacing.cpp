@@ -1,4 +1,4 @@
-#include "platform/virtual_clock.h"
+#include "platform/live/pacing.h"
 
 void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
     offset_us_ = static_cast<std::int64_t>(wall_us) - static_cast<std::int64_t>(virtual_us);

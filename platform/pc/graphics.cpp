@@ -2,14 +2,14 @@
 // set-up of the graphics library, over the emulated PC's video memory.
 // Text and font registration live in graphics_text.cpp.
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #pragma once
 // Scripted sessions for the headless machine: one command a line, a cursor
 // in time that only `wait` moves, everything else happening at the cursor.
-// The commands are listed in platform/headless/README.md.
+// The commands are listed in platform/script/README.md.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_machine.h"
+#include "platform/script/session_config.h"
 
 // Counted in 64 bits: a script may be longer than 2^31 lines.
 using LineNumber = std::int64_t;
@@ -26,7 +26,7 @@ struct ScriptCommand {
 };
 
 struct Script {
-    HeadlessConfig config;
+    SessionConfig config;
     std::vector<DamagedTable> damage;  // each `damage` line adds one
     std::vector<ScriptCommand> commands;
 };

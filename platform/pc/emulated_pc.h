@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/graphics_state.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/text_state.h"
-#include "platform/virtual_clock.h"
+#include "platform/pc/graphics_state.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/pc/text_state.h"
+#include "platform/pc/virtual_clock.h"
 
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 480;

@@ -1,4 +1,4 @@
-#include "platform/tone_synth.h"
+#include "platform/live/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>

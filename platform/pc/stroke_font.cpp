@@ -1,6 +1,6 @@
 // Validation of stroked-font tables and access to their glyphs.
 
-#include "platform/stroke_font.h"
+#include "platform/pc/stroke_font.h"
 
 #include <cstring>
 
