@@ -10,7 +10,7 @@
 
   function offer(worker) {
     // The first visit installs the files and has nothing to replace.
-    if (!navigator.serviceWorker.controller) return;
+    if (!worker || !navigator.serviceWorker.controller) return;
     page.test.offline.offered = true;
     var box = document.getElementById('update'), button = document.getElementById('reload');
     if (!box || !button) return;
@@ -38,8 +38,11 @@
           if (worker.state === 'installed') offer(worker);
         });
       });
+      // The browser looks for a new version at each visit; a page left open
+      // looks again whenever it is shown.
       document.addEventListener('visibilitychange', function () {
-        if (!document.hidden) registration.update().catch(function () {});
+        if (document.hidden) return;
+        registration.update().then(function () { offer(registration.waiting); }).catch(function () {});
       });
     }).catch(function () {});
   });

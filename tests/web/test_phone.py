@@ -426,7 +426,9 @@ class PadGame(PhonePage):
 
 class Offline(Page):
     def controlled(self):
-        self.browser.wait_for("navigator.serviceWorker.controller !== null", 20, "the service worker to take the page")
+        self.browser.wait_for("navigator.serviceWorker.controller !== null && "
+                              "navigator.serviceWorker.controller.state === 'activated'", 20,
+                              "the service worker to take the page")
         return self.browser.js("caches.keys()", await_promise=True)
 
     def test_the_page_loads_and_plays_with_the_server_gone(self):
@@ -466,6 +468,11 @@ class Offline(Page):
         run = subprocess.run([os.path.join(SOURCE, "scripts/web-offline.sh"), self.site.dir], capture_output=True,
                              text=True)
         self.assertEqual(run.returncode, 0, run.stderr)
+        # The test server dates files to the second and answers "not modified"
+        # to a check within the second the first copy was made: date them later.
+        later = time.time() + 5
+        for name in ("veklija.js", "service_worker.js"):
+            os.utime(os.path.join(self.site.dir, name), (later, later))
         presents = b.js("veklija.presents")
         b.js("navigator.serviceWorker.getRegistration().then(r => r.update())", await_promise=True)
         b.wait_for("!document.getElementById('update').hidden", 20, "the new version to be offered")
