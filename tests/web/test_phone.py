@@ -102,22 +102,26 @@ class PhonePage(Page):
 # --- layout ------------------------------------------------------------------------------
 
 class PhoneLayout(PhonePage):
-    def check_layout(self, width, height):
+    def check_layout(self, width, height, insets=(0, 0, 0, 0)):
+        """insets: the safe area's left, top, right and bottom insets."""
         pic = self.picture()
         inner = self.browser.js("[innerWidth, innerHeight]")
         self.assertEqual(inner, [width, height], "the page is laid out at the phone's width, not zoomed")
-        # Whole on screen...
-        self.assertGreaterEqual(pic["left"], 0)
-        self.assertGreaterEqual(pic["top"], 0)
-        self.assertLessEqual(pic["left"] + pic["width"], width)
-        self.assertLessEqual(pic["top"] + pic["height"], height)
+        left, top, right, bottom = insets[0], insets[1], width - insets[2], height - insets[3]
+        # Whole on screen, clear of notches and corners...
+        self.assertGreaterEqual(pic["left"], left)
+        self.assertGreaterEqual(pic["top"], top)
+        self.assertLessEqual(pic["left"] + pic["width"], right)
+        self.assertLessEqual(pic["top"] + pic["height"], bottom)
         self.assertAlmostEqual(pic["width"] * 3, pic["height"] * 4, delta=0.1)
-        # ...and as large as the controls leave room for: the whole height
-        # beside them, the whole width above them (to a device pixel's rounding).
+        # ...and as large as the controls leave room for (150 CSS px each
+        # side held sideways, 230 below upright): to a device pixel's rounding.
         if width > height:
-            self.assertGreaterEqual(pic["height"], height - 4 / 3)
+            largest = min(bottom - top, (right - left - 2 * 150) * 3 / 4)
+            self.assertGreaterEqual(pic["height"], largest - 4 / 3)
         else:
-            self.assertGreaterEqual(pic["width"], width - 4 / 3)
+            largest = min(right - left, (bottom - top - 230) * 4 / 3)
+            self.assertGreaterEqual(pic["width"], largest - 4 / 3)
         controls = self.controls()
         self.assertEqual(sorted(c["key"] for c in controls), sorted(CONTROLS + ["fullscreen"]))
         for c in controls:
@@ -128,10 +132,10 @@ class PhoneLayout(PhonePage):
                 apart = (c["right"] <= pic["left"] or c["left"] >= pic["left"] + pic["width"] or
                          c["bottom"] <= pic["top"] or c["top"] >= pic["top"] + pic["height"])
                 self.assertTrue(apart, f"{c['key']} {c} lies over the picture {pic}")
-                self.assertGreaterEqual(c["left"], 0)
-                self.assertGreaterEqual(c["top"], 0)
-                self.assertLessEqual(c["right"], width)
-                self.assertLessEqual(c["bottom"], height)
+                self.assertGreaterEqual(c["left"], left)
+                self.assertGreaterEqual(c["top"], top)
+                self.assertLessEqual(c["right"], right)
+                self.assertLessEqual(c["bottom"], bottom)
         if width > height:
             # Beside the picture: the d-pad on the left, the keys on the right.
             up = next(c for c in controls if c["key"] == "Up")
@@ -152,6 +156,18 @@ class PhoneLayout(PhonePage):
                 self.browser.phone(width, height)
                 time.sleep(0.4)
                 self.check_layout(width, height)
+
+    def test_safe_area_insets_are_kept_clear(self):
+        # A notch on the left held sideways, a rounded bottom upright.
+        for (width, height), insets in [((844, 390), (47, 0, 47, 21)), ((390, 844), (0, 47, 0, 34))]:
+            with self.subTest(phone=(width, height)):
+                self.browser.phone(width, height)
+                self.browser.send("Emulation.setSafeAreaInsetsOverride",
+                                  insets=dict(zip(("left", "top", "right", "bottom"), insets)))
+                self.browser.open(self.site.url("?seed=5"))
+                self.browser.started()
+                time.sleep(0.5)
+                self.check_layout(width, height, insets)
 
     def test_controls_give_way_to_a_keyboard_and_come_back_at_a_touch(self):
         b = self.browser
