@@ -4,7 +4,8 @@
 // (platform/live/pad_keys.h: the d-pad and left stick the arrows with their dead
 // zone and repeat, A Enter, B and Back Esc, Start Tab, X 'O', Y 'I', the
 // shoulders 'S' and 'L', either trigger 'D') and stamps them as it stamps
-// keys. A pad that connects puts the touch controls away.
+// keys. A pad that connects puts the touch controls away, and the page says
+// for a few seconds which button is which.
 
 (function (page) {
   'use strict';
@@ -39,6 +40,7 @@
       seen[pad.index] = true;
       var state = read(pad), key = state.join(',');
       if (last[pad.index] === key) continue;
+      if (last[pad.index] === undefined) showHelp();
       if (last[pad.index] === undefined || state[0] !== 0) { if (page.touch) page.touch.hide(); }
       last[pad.index] = key;
       page.test.padStates++;
@@ -51,6 +53,16 @@
     }
   }
 
+  var helpShown = false;
+  function showHelp() {
+    var help = document.getElementById('pad-help');
+    if (helpShown || !help) return;
+    helpShown = true;
+    help.hidden = false;
+    setTimeout(function () { help.classList.add('gone'); }, 6000);
+    setTimeout(function () { help.hidden = true; }, 7000);
+  }
+
   function frame() {
     poll();
     requestAnimationFrame(frame);
@@ -58,7 +70,11 @@
 
   page.addons.push(function () {
     if (!navigator.getGamepads) return;
-    window.addEventListener('gamepadconnected', function () { if (page.touch) page.touch.hide(); poll(); });
+    window.addEventListener('gamepadconnected', function () {
+      if (page.touch) page.touch.hide();
+      showHelp();
+      poll();
+    });
     window.addEventListener('gamepaddisconnected', poll);
     requestAnimationFrame(frame);
   });

@@ -398,6 +398,10 @@ class PadGame(PhonePage):
         self.assertFalse(b.js("document.getElementById('touch').hidden"), "a phone shows its touch controls")
         b.js("testPadPlugged = true; window.dispatchEvent(new Event('gamepadconnected'))")
         b.wait_for("document.getElementById('touch').hidden", 5, "the touch controls to give way to the pad")
+        help_text = b.js("document.getElementById('pad-help').hidden ? '' : document.getElementById('pad-help').textContent")
+        for words in ("A Enter", "Start pause", "left shoulder sound (S)", "right shoulder level (L)",
+                      "either trigger falling blocks (D)"):
+            self.assertIn(words, " ".join(help_text.split()), "the page says which button is which")
         self.assertScreen(expected["title"], "title")
         self.pad("X")
         self.assertScreen(expected["options"], "options by X")
