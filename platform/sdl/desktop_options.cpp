@@ -89,6 +89,10 @@ std::string usage() {
             "Developer options:\n";
     list(true);
     text += "\n"
+            "Game controller: the d-pad or the left stick are the arrows, A Enter, B and\n"
+            "Back Esc, Start Tab (pause), X 'O', Y 'I', left shoulder 'S' (sound), right\n"
+            "shoulder 'L' (level), either trigger 'D' (destroying falling blocks).\n"
+            "\n"
             "Exit status: 0 when the game ends or the window is closed, 1 when the\n"
             "graphics cannot start, 2 for a bad command line or a recording that\n"
             "cannot be written.\n";
