@@ -7,9 +7,10 @@
 // --dev-log writes the virtual time of every speaker change and a hash of
 // every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
 //
-// Exit codes besides the program's: 2 for a bad script or command line or a
-// shot/state file that could not be written, 3 when the virtual time limit
-// (default 3600 s) stops the run.
+// Exit codes besides the program's: 2 for a bad script or command line, a
+// shot/state file that could not be written, or a developer log whose
+// writing failed (told at once; the run goes on), 3 when the virtual time
+// limit (default 3600 s) stops the run.
 
 #include <cerrno>
 #include <cinttypes>
@@ -21,6 +22,8 @@
 #include <string>
 
 #include "platform/live/dev_log.h"
+#include "platform/live/output_failure.h"
+#include "platform/script/replay_file.h"
 #include "platform/headless/session.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
@@ -32,20 +35,6 @@ namespace {
 int usage() {
     std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT\n", stderr);
     return session_bad_script;
-}
-
-// The whole script, or what stopped the read: a directory opens like a
-// file and only its read fails, so a failed read is told from an empty script.
-std::string read_all(const std::string& path, std::string& text) {
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return std::strerror(errno);
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-    const int error = errno;
-    const bool failed = std::ferror(in) != 0;
-    if (in != stdin) std::fclose(in);
-    return failed ? std::strerror(error) : std::string{};
 }
 
 // The virtual time limit in microseconds: at least one (0 would mean no
@@ -91,18 +80,14 @@ int main(int argc, char** argv) {
     }
     if (path.empty()) return usage();
 
-    std::string text;
-    const std::string problem = read_all(path, text);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "veklija-headless: cannot read %s: %s\n", path.c_str(), problem.c_str());
+    set_output_program_name("veklija-headless");
+    std::unique_ptr<ScriptStream> script;
+    std::string problem;
+    if (!open_replay(path, script, problem)) {
+        std::fprintf(stderr, "%s%s\n", script ? "" : "veklija-headless: ", problem.c_str());
         return session_bad_script;
     }
-    const ParsedScript parsed = parse_script(text);
-    for (const ScriptError& e : parsed.errors) {
-        std::fprintf(stderr, "%s:%" PRId64 ": %s\n", path.c_str(), e.line, e.message.c_str());
-    }
-    if (!parsed.errors.empty()) return session_bad_script;
-    damage_graphics_tables(parsed.script.damage);
+    damage_graphics_tables(script->setup().damage);
     DevLog log;
     if (!dev_log_path.empty()) {
         if (!log.open(dev_log_path)) {
@@ -118,5 +103,8 @@ int main(int argc, char** argv) {
     SessionHooks hooks;
     hooks.program = veklija_main;
     hooks.state_members = game_state_members;
-    return run_session(parsed.script, limit_us, hooks);
+    const int code = run_session(*script, limit_us, hooks);
+    set_pc_trace(nullptr);
+    log.close();
+    return exit_code_after_outputs(code);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless_machine.h"
 #include "platform/script/script.h"
+#include "platform/script/script_schedule.h"
 
 struct SessionHooks {
     std::function<int()> program;                 // the program's main
@@ -24,3 +25,5 @@ inline constexpr int session_time_limit = 3;
 // Runs the script and returns the program's exit code (or one of the above).
 // The program's standard output goes where ours goes; problems go to stderr.
 int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks);
+// The same for a checked script streamed from its file (ScriptStream::check).
+int run_session(ScriptStream& script, std::uint64_t time_limit_us, const SessionHooks& hooks);

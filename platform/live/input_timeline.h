@@ -5,8 +5,8 @@
 // arrival (or from a recording it replays); both deliver it the same way.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <vector>
 
 #include "platform/pc/machine.h"
 
@@ -30,15 +30,21 @@ public:
     // `delivered` sees each event as it is handed over, and whether the
     // keyboard buffer kept a key (false when it was full).
     using Delivered = std::function<void(const TimedInput&, bool kept)>;
+    // What is delivered is let go at once, so the timeline holds only what
+    // is still to come, however long the session.
     bool deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered = {});
-    bool empty() const { return next_ >= events_.size(); }
     // Events not yet delivered, a close not counted.
     std::size_t undelivered() const;
-    std::uint64_t last_time_us() const { return events_.empty() ? 0 : events_.back().time_us; }
+    std::size_t held() const { return events_.size(); }
+    std::uint64_t last_time_us() const { return last_time_us_; }
+    // Called with the moment at the start of each delivery, to add what is
+    // due by then (a script read as the clock comes to it).
+    void set_feed(std::function<void(std::uint64_t now_us)> feed) { feed_ = std::move(feed); }
 
 private:
-    std::vector<TimedInput> events_;
-    std::size_t next_ = 0;
+    std::deque<TimedInput> events_;
+    std::uint64_t last_time_us_ = 0;
+    std::function<void(std::uint64_t)> feed_;
 };
 
 // A cursor in time over a timeline, as a script writes it: everything is

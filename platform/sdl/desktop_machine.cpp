@@ -6,8 +6,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +16,12 @@
 #include <vector>
 
 #include "platform/live/dev_log.h"
+#include "platform/live/output_failure.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/script/script.h"
 #include "platform/script/script_recorder.h"
 #include "platform/script/script_schedule.h"
+#include "platform/script/replay_file.h"
 #include "platform/live/input_timeline.h"
 #include "platform/live/pacing.h"
 #include "platform/pc/virtual_clock.h"
@@ -49,8 +49,8 @@ class DesktopMachine final : public Machine {
 public:
     DesktopMachine(const DesktopOptions& options, std::string& error)
         : options_(options), log_(options.trace_input_path, options.stats_path) {
-        if (!options.record_path.empty() && !recorder_.open(options.record_path)) {
-            error = "veklija: cannot create the recording " + options.record_path + ": " + std::strerror(errno);
+        if (!options.record_path.empty() && !recorder_.prepare(options.record_path, error)) {
+            error = "veklija: cannot record to " + error;
             return;
         }
         if (!options.dev_log_path.empty()) {
@@ -87,7 +87,7 @@ public:
     // to the window just destroyed) to whichever handler SDL leaves in place,
     // where Xlib's own would end the process with 1.
     ~DesktopMachine() override {
-        if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+        // A start that failed has no session to record: nothing is written.
         recorder_.finish(clock_.now_us());
         recorder_.close();
         if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
@@ -102,9 +102,13 @@ public:
         log_.finish(desktop_clock_us());
     }
     bool ready() const { return ready_; }
+    std::vector<DamagedTable> replay_damage() const {
+        return replay_script_ ? replay_script_->setup().damage : std::vector<DamagedTable>{};
+    }
 
     Adapter detect_adapter() override;
     int mouse_button_count() override { return replaying_ ? replay_config_.mouse_buttons : 3; }
+    std::uint32_t heap_bytes() override { return replaying_ ? replay_config_.heap_bytes : Machine::heap_bytes(); }
     void open_display() override;
     void close_display() override { window_.close(); }
     void present(const FrameView& frame) override;
@@ -172,6 +176,7 @@ private:
     InputTimeline live_;
     bool replaying_ = false;
     SessionConfig replay_config_;
+    std::unique_ptr<ScriptStream> replay_script_;
     InputTimeline replay_;
 };
 
@@ -185,28 +190,23 @@ Adapter no_display() {
 }  // namespace
 
 bool DesktopMachine::load_replay(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "veklija: cannot read the recording " + path;
+    // Read as veklija-headless reads it (platform/script/script_reader.h):
+    // streamed, with the same limits and the same messages; the recording's
+    // set-up (adapter, mouse, heap, time, damaged tables) is the PC's.
+    if (!open_replay(path, replay_script_, error)) {
+        if (!replay_script_) error = "veklija: " + error;  // the file itself could not be read
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const ParsedScript parsed = parse_script(text.str());
-    if (!parsed.errors.empty()) {
-        for (const ScriptError& e : parsed.errors)
-            error += path + ":" + std::to_string(e.line) + ": " + e.message + "\n";
-        error.pop_back();
-        return false;
-    }
-    replay_config_ = parsed.script.config;
-    InputSchedule schedule(replay_);
-    schedule_script(parsed.script, schedule, {});
+    replay_config_ = replay_script_->setup().config;
+    replay_script_->attach(replay_, {});
     replaying_ = true;
     return true;
 }
 
 Adapter DesktopMachine::detect_adapter() {
+    // A replay finds the adapter its recording names, as the runner does:
+    // `adapter none` fails the start as a PC without one would.
+    if (replaying_ && replay_config_.adapter == Adapter::none) return Adapter::none;
     if (!video_) {
         tolerate_x_errors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_display();
@@ -223,7 +223,7 @@ Adapter DesktopMachine::detect_adapter() {
         if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
         video_ = true;
     }
-    return Adapter::vga;
+    return replaying_ ? replay_config_.adapter : Adapter::vga;
 }
 
 void DesktopMachine::open_display() {
@@ -241,7 +241,7 @@ void DesktopMachine::open_display() {
     if (!replaying_) wall_start_us_ = epoch_us() - clock_.now_us();
     if (!recording_started_) {
         recording_started_ = true;
-        recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+        recorder_.start(wall_start_us_, mouse_button_count(), Adapter::vga);
     }
     gamepads_.set_repeat(host_key_repeat(SDL_GetWindowFromID(window_.id())));
 }
@@ -568,3 +568,9 @@ std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options, std
     if (!machine->ready()) return nullptr;
     return machine;
 }
+
+std::vector<DamagedTable> desktop_replay_damage(const Machine& machine) {
+    return static_cast<const DesktopMachine&>(machine).replay_damage();
+}
+
+int desktop_exit_code(int code) { return exit_code_after_outputs(code); }
