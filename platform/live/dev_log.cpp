@@ -66,8 +66,11 @@ void DevLog::write(const char* line, std::uint64_t time_us) {
     std::fputs(line, file_);
     std::fputc('\n', file_);
     if (std::ferror(file_)) return failed();
-    // At least once a second of play, so that a run killed keeps its log.
-    if (time_us < flushed_at_us_ + 1000000) return;
+    // The first line at once, so that a file that cannot be written is told
+    // at the start; then at least once a second of play, so that a run
+    // killed keeps its log.
+    if (flushed_any_ && time_us < flushed_at_us_ + 1000000) return;
+    flushed_any_ = true;
     flushed_at_us_ = time_us;
     if (std::fflush(file_) != 0) failed();
 }

@@ -41,4 +41,5 @@ private:
     std::string path_;
     std::function<void(const char*)> sink_;
     std::uint64_t flushed_at_us_ = 0;
+    bool flushed_any_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,9 @@ public:
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
         quit_on_hangup();
+        // A file-size limit then fails a write, which is told, instead of
+        // killing the game in the middle of the player's session.
+        std::signal(SIGXFSZ, SIG_IGN);
         window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
         // The sound check has no window to wait for; else the audio device
         // opens once the first picture is up (see open_speaker).
