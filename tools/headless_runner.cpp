@@ -2,7 +2,12 @@
 // script and exits with the program's exit code. See platform/script/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT   (SCRIPT "-" reads stdin)
+//   veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] SCRIPT
+//   (SCRIPT "-" reads stdin)
+//
+// A script's shot and state files go only inside the output folder (the
+// current one unless --output-dir), unless --allow-any-path
+// (platform/headless/output_place.h).
 //
 // --dev-log writes the virtual time of every speaker change and a hash of
 // every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
@@ -18,12 +23,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/live/dev_log.h"
 #include "platform/live/output_failure.h"
 #include "platform/script/replay_file.h"
+#include "platform/headless/output_place.h"
 #include "platform/headless/session.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
@@ -33,7 +40,8 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT\n", stderr);
+    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] SCRIPT\n",
+               stderr);
     return session_bad_script;
 }
 
@@ -57,6 +65,7 @@ int main(int argc, char** argv) {
     std::uint64_t limit_us = 3600000000u;
     std::string path;
     std::string dev_log_path;
+    OutputPlace place;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max-seconds" && i + 1 < argc) {
@@ -69,6 +78,15 @@ int main(int argc, char** argv) {
             limit_us = *limit;
         } else if (arg == "--dev-log" && i + 1 < argc) {
             dev_log_path = argv[++i];
+        } else if (arg == "--output-dir" && i + 1 < argc) {
+            place.folder = argv[++i];
+            std::error_code error;
+            if (place.folder.empty() || !std::filesystem::is_directory(place.folder, error)) {
+                std::fprintf(stderr, "veklija-headless: --output-dir takes a folder, not '%s'\n", place.folder.c_str());
+                return session_bad_script;
+            }
+        } else if (arg == "--allow-any-path") {
+            place.any_path = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -83,7 +101,12 @@ int main(int argc, char** argv) {
     set_output_program_name("veklija-headless");
     std::unique_ptr<ScriptStream> script;
     std::string problem;
-    if (!open_replay(path, script, problem)) {
+    if (path != "-") place.allowed.push_back(std::filesystem::path(path).parent_path().string());
+    auto output_path = [&place](const std::string& p) {
+        const std::string why = output_path_problem(place, p);
+        return why.empty() ? why : "refused: " + why;
+    };
+    if (!open_replay(path, script, problem, output_path)) {
         std::fprintf(stderr, "%s%s\n", script ? "" : "veklija-headless: ", problem.c_str());
         return session_bad_script;
     }
@@ -103,6 +126,7 @@ int main(int argc, char** argv) {
     SessionHooks hooks;
     hooks.program = veklija_main;
     hooks.state_members = game_state_members;
+    hooks.output_file = [&place](const std::string& p) { return output_file(place, p); };
     const int code = run_session(*script, limit_us, hooks);
     set_pc_trace(nullptr);
     log.close();

@@ -37,11 +37,13 @@ int run(const SessionConfig& script_config, std::uint64_t time_limit_us, const S
     config.time_limit_us = time_limit_us;
     HeadlessMachine machine(config);
     ScriptOutputs outputs;
-    outputs.shot = [](const std::string& path) {
-        const std::string problem = write_screen_png(path, pc().video);
+    outputs.shot = [&hooks](const std::string& path) {
+        const std::string problem = write_screen_png(hooks.output_file ? hooks.output_file(path) : path, pc().video);
         if (!problem.empty()) throw OutputFailed{problem};
     };
-    outputs.state = [&machine, &hooks](const std::string& path) { write_state(path, machine, hooks); };
+    outputs.state = [&machine, &hooks](const std::string& path) {
+        write_state(hooks.output_file ? hooks.output_file(path) : path, machine, hooks);
+    };
     schedule(machine, outputs);
     boot_pc(machine);
     // The machine lives only for this run.

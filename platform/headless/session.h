@@ -15,6 +15,8 @@
 struct SessionHooks {
     std::function<int()> program;                 // the program's main
     std::function<std::string()> state_members;   // JSON members of the layers above platform/
+    // The file a script's shot or state path names (output_place.h); the path itself when empty.
+    std::function<std::string(const std::string&)> output_file;
 };
 
 // Exit codes of a session besides the program's own.

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-bool open_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream, std::string& error) {
+bool open_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream, std::string& error,
+                 const ScriptStream::PathCheck& output_path) {
     std::string problem;
     ScriptBytes bytes = open_script_file(path, problem);
     if (!bytes) {
@@ -10,7 +11,7 @@ bool open_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream,
         return false;
     }
     stream = std::make_unique<ScriptStream>(std::move(bytes));
-    if (!stream->check()) {
+    if (!stream->check(output_path)) {
         error.clear();
         for (const std::string& line : stream->problems(path)) error += (error.empty() ? "" : "\n") + line;
         return false;

@@ -9,4 +9,5 @@
 #include "platform/script/script_schedule.h"
 
 // A note on a recording's cut-off last line goes to standard error.
-bool open_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream, std::string& error);
+bool open_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream, std::string& error,
+                 const ScriptStream::PathCheck& output_path = {});

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,8 +84,8 @@ ScriptBytes open_script_file(const std::string& path, std::string& problem) {
     return [source](std::uint64_t offset, char* into, std::size_t size) { return source->read_at(offset, into, size); };
 }
 
-ScriptLines::ScriptLines(ScriptBytes bytes, std::uint64_t end)
-    : bytes_(std::move(bytes)), end_(end), chunk_(std::make_unique<char[]>(chunk_bytes)) {}
+ScriptLines::ScriptLines(ScriptBytes bytes, std::uint64_t end, std::uint64_t size_limit)
+    : bytes_(std::move(bytes)), end_(std::min(end, size_limit + 1)), limit_(size_limit), chunk_(std::make_unique<char[]>(chunk_bytes)) {}
 
 bool ScriptLines::fill() {
     if (at_end_ || read_ >= end_) return false;
@@ -102,6 +103,12 @@ bool ScriptLines::fill() {
     chunk_at_ = 0;
     chunk_size_ = static_cast<std::size_t>(got);
     return true;
+}
+
+std::string ScriptLines::too_long() const {
+    return "the script is longer than " +
+           (limit_ >= (1u << 20) ? std::to_string(limit_ >> 20) + " MiB" : std::to_string(limit_) + " bytes") +
+           ", the most a script may hold";
 }
 
 bool ScriptLines::next(std::string& line) {
@@ -129,8 +136,8 @@ bool ScriptLines::next(std::string& line) {
             ++chunk_at_;
             ++line_;
             consumed_ += n + 1;
-            if (consumed_ > script_size_limit) {
-                error_ = ScriptError{line_, "the script is longer than " + std::to_string(script_size_limit >> 20) + " MiB"};
+            if (consumed_ > limit_) {
+                error_ = ScriptError{line_, too_long()};
                 return false;
             }
             if (line_ == 1) recording_ = parse_recording_header(line).has_value();
@@ -139,8 +146,8 @@ bool ScriptLines::next(std::string& line) {
     }
     if (error_ || !any || line.empty()) return false;
     // The end came inside a line.
-    if (read_ >= end_ && end_ > script_size_limit) {
-        error_ = ScriptError{line_ + 1, "the script is longer than " + std::to_string(script_size_limit >> 20) + " MiB"};
+    if (read_ >= end_ && end_ > limit_) {
+        error_ = ScriptError{line_ + 1, too_long()};
         return false;
     }
     ++line_;

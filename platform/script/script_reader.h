@@ -39,8 +39,9 @@ ScriptBytes open_script_file(const std::string& path, std::string& problem);
 
 class ScriptLines {
 public:
-    // Reads at most `end` bytes.
-    explicit ScriptLines(ScriptBytes bytes, std::uint64_t end = script_size_limit + 1);
+    // Reads at most `end` bytes; more than `size_limit` is an error.
+    explicit ScriptLines(ScriptBytes bytes, std::uint64_t end = script_size_limit + 1,
+                         std::uint64_t size_limit = script_size_limit);
     // The next line (without its newline); false at the end or on a problem.
     bool next(std::string& line);
     LineNumber line_number() const { return line_; }
@@ -54,8 +55,10 @@ public:
 
 private:
     bool fill();
+    std::string too_long() const;
     ScriptBytes bytes_;
     std::uint64_t end_;
+    std::uint64_t limit_;
     std::unique_ptr<char[]> chunk_;
     std::size_t chunk_at_ = 0;
     std::size_t chunk_size_ = 0;

@@ -39,12 +39,18 @@ void schedule_script(const Script& script, InputSchedule& schedule, const Script
     schedule.close();
 }
 
-bool ScriptStream::check() {
+bool ScriptStream::check(const PathCheck& output_path) {
     ScriptLines lines(bytes_);
     ScriptParser parser;
     std::string line;
     while (lines.next(line)) {
         parser.line(lines.line_number(), line);
+        if (output_path) {
+            for (const ScriptCommand& c : parser.script().commands) {
+                if (c.kind != ScriptCommand::Kind::shot && c.kind != ScriptCommand::Kind::state) continue;
+                if (std::string problem = output_path(c.path); !problem.empty()) parser.error(c.line, problem);
+            }
+        }
         parser.script().commands.clear();
     }
     if (lines.error()) parser.error(lines.error()->line, lines.error()->message);

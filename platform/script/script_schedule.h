@@ -34,7 +34,10 @@ public:
     ScriptStream& operator=(const ScriptStream&) = delete;
 
     // false when the script is bad: errors() holds the first of them.
-    bool check();
+    // `output_path`, when given, judges each shot and state path: an empty
+    // answer is fine, else it is the line's error.
+    using PathCheck = std::function<std::string(const std::string& path)>;
+    bool check(const PathCheck& output_path = {});
     const std::vector<ScriptError>& errors() const { return errors_; }
     std::uint64_t error_count() const { return error_count_; }
     // The script's set-up: config and damage (commands empty).

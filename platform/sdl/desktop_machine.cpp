@@ -191,6 +191,14 @@ Adapter no_display() {
     std::fprintf(stderr, "veklija: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n");
     return Adapter::none;
 }
+// The display answers but shows nothing: every output is off (an X server
+// whose RandR outputs were all turned off, e.g. by xrandr).
+Adapter no_screen_on(const char* driver) {
+    const char* name = std::getenv(driver != nullptr && std::strcmp(driver, "wayland") == 0 ? "WAYLAND_DISPLAY" : "DISPLAY");
+    std::fprintf(stderr, "veklija: the display %s is reachable but has no screen turned on (no active output; see xrandr)\n",
+                 name != nullptr ? name : "");
+    return Adapter::none;
+}
 }  // namespace
 
 bool DesktopMachine::load_replay(const std::string& path, std::string& error) {
@@ -213,16 +221,20 @@ Adapter DesktopMachine::detect_adapter() {
     if (replaying_ && replay_config_.adapter == Adapter::none) return Adapter::none;
     if (!video_) {
         tolerate_x_errors();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_display();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return x11_display_answers() ? no_screen_on("x11") : no_display();
         // Only a real display counts: no quiet fallback to drawing nowhere,
         // unless the user asked for exactly that.
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool asked = std::getenv("SDL_VIDEODRIVER") != nullptr;
         const bool nowhere = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
                              std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0;
-        if ((nowhere && !asked) || SDL_GetNumVideoDisplays() < 1) {
+        if (nowhere && !asked) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return no_display();
+        }
+        if (SDL_GetNumVideoDisplays() < 1) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return no_screen_on(driver);
         }
         if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
         video_ = true;
