@@ -215,6 +215,29 @@ TEST(ScriptStreaming, MillionsOfEventsGoThroughInTheSameMemory) {
     EXPECT_LE(most_held, 2u) << "the timeline holds what is due next, not what was delivered";
 }
 
+// Lines of every length, so that many cross the reader's chunks: the
+// second reading stops where the first did, and that is after the last line.
+TEST(ScriptStreaming, TheSecondReadingHasEveryLineOfTheFirst) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "at " + std::to_string(1000 + i * 37) + "\nmove " + std::to_string(i % 641) + " 1\n";
+    text += "at 5000000\ncode 65\n";
+    ScriptStream stream(bytes_of(text));
+    ASSERT_TRUE(stream.check());
+    InputTimeline timeline;
+    stream.attach(timeline, {});
+    KeyboardBuffer buffer;
+    MouseDriver mouse;
+    InputSink sink{buffer, mouse};
+    std::size_t moves = 0, keys = 0;
+    const bool closed = timeline.deliver(UINT64_MAX, sink, [&](const TimedInput& e, bool) {
+        moves += e.kind == TimedInput::Kind::move;
+        keys += e.kind == TimedInput::Kind::key;
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(moves, 30000u);
+    EXPECT_EQ(keys, 1u) << "the last line, past many chunks";
+}
+
 TEST(InputTimeline, LiveInputAtFullRateIsLetGoOnceDelivered) {
     // Ten million host events, 100 a frame, as a flood of pointer moves
     // stamped on arrival: the timeline holds one frame's worth at most.

@@ -135,7 +135,7 @@ bool ScriptLines::next(std::string& line) {
         if (newline != nullptr) {
             ++chunk_at_;
             ++line_;
-            consumed_ += n + 1;
+            consumed_ += line.size() + 1;
             if (consumed_ > limit_) {
                 error_ = ScriptError{line_, too_long()};
                 return false;

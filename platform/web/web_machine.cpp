@@ -34,7 +34,7 @@ void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& pal
 
 SessionConfig config_for(const WebSetup& setup) {
     SessionConfig config;
-    if (setup.script) config = setup.script->config;
+    if (setup.script) config = setup.script->setup().config;
     else config.mouse_buttons = 3;
     return config;
 }
@@ -53,7 +53,7 @@ WebMachine::WebMachine(WebSetup setup)
     if (setup.script) schedule(*setup.script);
 }
 
-void WebMachine::schedule(const Script& script) {
+void WebMachine::schedule(ScriptStream& script) {
     scripted_ = true;
     ScriptOutputs outputs;
     outputs.shot = [this](const std::string& name) {
@@ -65,8 +65,7 @@ void WebMachine::schedule(const Script& script) {
         const std::string json = json_object({platform_state_members(now_us()), above});
         veklija_page_state(name.c_str(), json.c_str());
     };
-    InputSchedule schedule(input_);
-    schedule_script(script, schedule, outputs);
+    script.attach(input_, outputs);
 }
 
 void WebMachine::present(const FrameView& frame) {
@@ -112,6 +111,7 @@ void WebMachine::queue(TimedInput e, std::uint64_t arrived_wall_us) {
 }
 
 void WebMachine::pump(InputSink& sink) {
+    web_trap_if_armed();
     take_page_events();
     const std::uint64_t now = clock_.now_us();
     stamper_.platform_call_at(now);

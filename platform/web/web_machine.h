@@ -18,12 +18,15 @@
 #include "platform/script/session_config.h"
 #include "platform/script/script.h"
 #include "platform/live/input_timeline.h"
+#include "platform/script/script_schedule.h"
 #include "platform/pc/machine.h"
 #include "platform/live/pacing.h"
 #include "platform/pc/virtual_clock.h"
 
 struct WebSetup {
-    std::optional<Script> script;        // scripted input in place of the player's
+    // Scripted input in place of the player's: a checked script, read as the
+    // clock comes to it (it outlives the machine).
+    ScriptStream* script = nullptr;
     std::optional<std::uint32_t> seed;   // what time_seconds answers, for the whole run
     // JSON members of the layers above platform/, for the script's state dumps.
     std::function<std::string()> state_members;
@@ -55,7 +58,7 @@ private:
 
     void take_page_events();
     void queue(TimedInput e, std::uint64_t arrived_wall_us);
-    void schedule(const Script& script);
+    void schedule(ScriptStream& script);
     void report_clock();
 
     SessionConfig config_;
