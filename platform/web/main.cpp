@@ -37,7 +37,9 @@ volatile bool trap_armed = false;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void veklija_test_trap_soon() { trap_armed = true; }
 
-// Test hook: the bytes of the module's heap in use now (window.veklija.heapInUse()).
+// Test hooks: the bytes of the module's heap in use now, and the most it
+// ever claimed from its memory (window.veklija.heapInUse(), heapClaimed()).
+extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_claimed() { return static_cast<double>(emmalloc_dynamic_heap_size()); }
 extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_in_use() {
     return static_cast<double>(emmalloc_dynamic_heap_size() - emmalloc_free_dynamic_memory());
 }

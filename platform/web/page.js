@@ -401,6 +401,7 @@ var Veklija = (function () {
   };
   page.test.speakerPeak = page.speakerPeak;
   page.test.heapInUse = function () { return Module['_veklija_heap_in_use'](); };
+  page.test.heapClaimed = function () { return Module['_veklija_heap_claimed'](); };
   page.test.heapSize = function () { return HEAPU8.length; };
   page.test.trapSoon = function () { Module['_veklija_test_trap_soon'](); };
   page.test.stateNow = function () { return JSON.parse(UTF8ToString(Module['_veklija_state_now']())); };

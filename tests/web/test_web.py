@@ -459,7 +459,8 @@ class Hardening(Page):
         self.assertEqual(sent, 300000)
         after = b.js("veklija.heapInUse()")
         self.assertLess(after - before, 64 * 1024, f"the heap grew from {before} to {after} bytes")
-        print(f"heap in use {before} -> {after} bytes over {sent} moves, of {b.js('veklija.heapSize()')}")
+        print(f"heap in use {before} -> {after} bytes over {sent} moves; at most {b.js('veklija.heapClaimed()')} "
+              f"claimed of {b.js('veklija.heapSize()')}")
 
     def test_a_long_recording_streams_in_the_same_heap(self):
         # 40,000 moves 250 us apart, about a megabyte: what once ran the page
@@ -477,6 +478,8 @@ class Hardening(Page):
         state = json.loads(b.js("veklija.states['end.json']"))
         self.assertEqual([state["pointer"]["x"], state["pointer"]["y"]], [39999 % 640, 39999 % 480])
         self.assertLess(b.js("veklija.heapInUse()"), 4 * 1024 * 1024)
+        print(f"heap in use {b.js('veklija.heapInUse()')} bytes at the end of {len(text)} bytes of recording; "
+              f"at most {b.js('veklija.heapClaimed()')} claimed of {b.js('veklija.heapSize()')}")
 
     def test_bad_bytes_in_a_script_are_told_as_the_runner_tells_them(self):
         for name, text, message in [
