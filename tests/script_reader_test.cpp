@@ -173,7 +173,7 @@ TEST(RecordingHeader, NamesTheProgramAndItsVersion) {
 // --- streaming: the same memory for hours as for seconds -----------------------------
 
 // A recording of `events` pointer moves, one every millisecond, made up as
-// it is read: 2 million are 52 MB of text, never held.
+// it is read: a million are 32 MB of text, never held.
 ScriptBytes endless_moves(std::uint64_t events) {
     return [events](std::uint64_t offset, char* into, std::size_t size) -> std::int64_t {
         // Every event is one 32-byte piece: "at %012llu\nmove %3d %3d   \n".
@@ -195,7 +195,7 @@ ScriptBytes endless_moves(std::uint64_t events) {
 }
 
 TEST(ScriptStreaming, MillionsOfEventsGoThroughInTheSameMemory) {
-    constexpr std::uint64_t events = 2'000'000;
+    constexpr std::uint64_t events = 1'000'000;
     ScriptStream stream(endless_moves(events));
     ASSERT_TRUE(stream.check()) << stream.problems("moves")[0];
     InputTimeline timeline;

@@ -65,6 +65,13 @@ void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapt
             fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
         }
+        if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && ::access(target_.c_str(), W_OK) == 0) {
+            // A file that may be written in a folder that may not: written
+            // in place, emptied now that the session has begun.
+            temporary_.clear();
+            fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            direct_ = fd_ >= 0;
+        }
         if (fd_ < 0) return failed(std::strerror(errno));
         ::flock(fd_, LOCK_EX | LOCK_NB);
     }
@@ -94,7 +101,7 @@ void ScriptRecorder::failed(const std::string& reason) {
     pending_.clear();
     if (fd_ >= 0) {
         // The lines written whole stay; half of one does not.
-        if (!direct_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(committed_)));
+        static_cast<void>(::ftruncate(fd_, static_cast<off_t>(committed_)));  // a device or pipe refuses: nothing to cut
         ::close(fd_);
         fd_ = -1;
     }
