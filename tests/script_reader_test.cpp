@@ -238,6 +238,26 @@ TEST(ScriptStreaming, TheSecondReadingHasEveryLineOfTheFirst) {
     EXPECT_EQ(keys, 1u) << "the last line, past many chunks";
 }
 
+// The live session takes its replay's timeline by value: the feed goes with it.
+TEST(ScriptStreaming, AFedTimelineMayBeMoved) {
+    const std::string text = "wait 1\nkey a\nwait 1\nkey b\n";
+    ScriptStream stream(bytes_of(text));
+    ASSERT_TRUE(stream.check());
+    InputTimeline first;
+    stream.attach(first, {});
+    std::optional<InputTimeline> moved;
+    moved = std::move(first);
+    KeyboardBuffer buffer;
+    MouseDriver mouse;
+    InputSink sink{buffer, mouse};
+    std::vector<int> keys;
+    const bool closed = moved->deliver(UINT64_MAX, sink, [&keys](const TimedInput& e, bool) {
+        if (e.kind == TimedInput::Kind::key) keys.push_back(e.a);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(keys, (std::vector<int>{'a', 'b'}));
+}
+
 TEST(InputTimeline, LiveInputAtFullRateIsLetGoOnceDelivered) {
     // Ten million host events, 100 a frame, as a flood of pointer moves
     // stamped on arrival: the timeline holds one frame's worth at most.

@@ -11,7 +11,7 @@ void InputTimeline::add(TimedInput e) {
 }
 
 bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered) {
-    if (feed_) feed_(now_us);
+    if (feed_) feed_(now_us, *this);
     while (!events_.empty() && events_.front().time_us <= now_us) {
         if (events_.front().kind == TimedInput::Kind::close) {
             if (delivered) delivered(events_.front(), true);

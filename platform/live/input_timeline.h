@@ -38,20 +38,22 @@ public:
     std::size_t held() const { return events_.size(); }
     std::uint64_t last_time_us() const { return last_time_us_; }
     // Called with the moment at the start of each delivery, to add what is
-    // due by then (a script read as the clock comes to it).
-    void set_feed(std::function<void(std::uint64_t now_us)> feed) { feed_ = std::move(feed); }
+    // due by then (a script read as the clock comes to it) to the timeline
+    // it is handed, so a timeline may be moved with its feed.
+    using Feed = std::function<void(std::uint64_t now_us, InputTimeline& timeline)>;
+    void set_feed(Feed feed) { feed_ = std::move(feed); }
 
 private:
     std::deque<TimedInput> events_;
     std::uint64_t last_time_us_ = 0;
-    std::function<void(std::uint64_t)> feed_;
+    Feed feed_;
 };
 
 // A cursor in time over a timeline, as a script writes it: everything is
 // added at the cursor's time; only the cursor's moves change that time.
 class InputSchedule {
 public:
-    explicit InputSchedule(InputTimeline& timeline) : timeline_(timeline) {}
+    explicit InputSchedule(InputTimeline& timeline, std::uint64_t cursor_us = 0) : timeline_(timeline), cursor_us_(cursor_us) {}
     std::uint64_t cursor_us() const { return cursor_us_; }
     void wait_frames(std::int64_t frames);  // to the start of the frame that many on
     void wait_us(std::uint64_t us) { cursor_us_ += us; }

@@ -89,6 +89,20 @@ public:
     virtual bool holds_still() { return false; }
 };
 
+// What a paced clock can tell about how it keeps time, for a machine's
+// statistics (the desktop's --stats): every hook is optional.
+class PaceObserver {
+public:
+    virtual ~PaceObserver() = default;
+    // How late the wall was as virtual time passed a wait's deadline (an
+    // idle poll's oversleep to the boundary is not counted).
+    virtual void lag(std::uint64_t) {}
+    // A lag beyond the limit was dropped.
+    virtual void lag_dropped(std::uint64_t) {}
+    // Virtual time was paced to the first moment of `frame`, at wall_us.
+    virtual void tick(std::int64_t /*frame*/, std::uint64_t /*wall_us*/) {}
+};
+
 // The virtual clock run paced: a wait moves virtual time to its deadline
 // once the wall has reached it; an empty poll moves it by the quantum, and
 // when that is still ahead of the wall it sleeps on to the frame boundary
@@ -106,6 +120,15 @@ public:
 
     std::uint64_t now_us() const { return clock_.now_us(); }
     const Pacer& pacer() const { return pacer_; }
+    void set_observer(PaceObserver* observer) { observer_ = observer; }
+
+    // The current virtual moment is due now (the wall's time since, spent
+    // bringing a window up, is not the game's).
+    void restart() { pacer_.start(host_.wall_us(), clock_.now_us()); }
+    // Held still from wall_us on (nothing when already so); a thaw shifts the
+    // pacer by the time spent still. The host's holds_still also freezes.
+    void freeze(std::uint64_t wall_us) { pacer_.freeze(wall_us); }
+    void thaw(std::uint64_t wall_us) { pacer_.thaw(wall_us); }
 
     void wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
     void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
@@ -117,6 +140,7 @@ public:
 
 private:
     PacingHost& host_;
+    PaceObserver* observer_ = nullptr;
     VirtualClock clock_;
     Pacer pacer_;
 };

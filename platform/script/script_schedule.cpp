@@ -81,8 +81,8 @@ void ScriptStream::attach(InputTimeline& timeline, const ScriptOutputs& outputs)
     outputs_ = outputs;
     lines_ = std::make_unique<ScriptLines>(bytes_, checked_bytes_);
     parser_ = std::make_unique<ScriptParser>();
-    schedule_ = std::make_unique<InputSchedule>(timeline);
-    timeline.set_feed([this](std::uint64_t now_us) { feed(now_us); });
+    cursor_us_ = 0;
+    timeline.set_feed([this](std::uint64_t now_us, InputTimeline& fed) { feed(now_us, fed); });
 }
 
 bool ScriptStream::read_command() {
@@ -97,17 +97,19 @@ bool ScriptStream::read_command() {
     return true;
 }
 
-void ScriptStream::feed(std::uint64_t until_us) {
+void ScriptStream::feed(std::uint64_t until_us, InputTimeline& timeline) {
     // Everything at or before the moment delivered is on the timeline; the
     // first command past it waits there for its time.
-    while (!closed_ && schedule_->cursor_us() <= until_us) {
+    InputSchedule schedule(timeline, cursor_us_);
+    while (!closed_ && schedule.cursor_us() <= until_us) {
         if (!read_command()) {
-            schedule_->close();
+            schedule.close();
             closed_ = true;
             break;
         }
-        schedule_command(parser_->script().commands[next_command_++], *schedule_, outputs_);
+        schedule_command(parser_->script().commands[next_command_++], schedule, outputs_);
     }
+    cursor_us_ = schedule.cursor_us();
 }
 
 std::size_t ScriptStream::events_left() {

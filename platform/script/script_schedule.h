@@ -59,9 +59,11 @@ public:
     // Events the rest of the script holds, read on to its end (after a run
     // the program ended early), the close not counted.
     std::size_t events_left();
+    // Lays out all the rest now, the close included (tests).
+    void feed_all(InputTimeline& timeline) { feed(UINT64_MAX, timeline); }
 
 private:
-    void feed(std::uint64_t until_us);
+    void feed(std::uint64_t until_us, InputTimeline& timeline);
     bool read_command();
     ScriptBytes bytes_;
     std::vector<ScriptError> errors_;
@@ -73,7 +75,7 @@ private:
     // The second reading.
     std::unique_ptr<ScriptLines> lines_;
     std::unique_ptr<ScriptParser> parser_;
-    std::unique_ptr<InputSchedule> schedule_;
+    std::uint64_t cursor_us_ = 0;  // the schedule's cursor between feeds
     ScriptOutputs outputs_;
     std::size_t next_command_ = 0;
     bool closed_ = false;
