@@ -28,7 +28,7 @@ void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& pal
 
 SessionConfig config_for(const WebSetup& setup) {
     SessionConfig config;
-    if (setup.script) config = setup.script->config;
+    if (setup.script) config = setup.script->setup().config;
     else config.mouse_buttons = 3;
     return config;
 }
@@ -47,7 +47,7 @@ WebMachine::WebMachine(WebSetup setup)
     if (setup.script) schedule(*setup.script);
 }
 
-void WebMachine::schedule(const Script& script) {
+void WebMachine::schedule(ScriptStream& script) {
     scripted_ = true;
     ScriptOutputs outputs;
     outputs.shot = [this](const std::string& name) {
@@ -59,11 +59,10 @@ void WebMachine::schedule(const Script& script) {
         const std::string json = json_object({platform_state_members(now_us()), above});
         veklija_page_state(name.c_str(), json.c_str());
     };
-    InputTimeline input;
-    InputSchedule schedule(input);
-    schedule_script(script, schedule, outputs);
     // The page does not close after a script, unlike the runner: the
     // program goes on for whoever watches, so the script's close is passed by.
+    InputTimeline input;
+    script.attach(input, outputs);
     session_.replay(std::move(input), false);
 }
 
@@ -133,7 +132,10 @@ void WebMachine::queue_pad_keys() {
     pad_keys_.clear();
 }
 
-void WebMachine::pump(InputSink& sink) { session_.pump(sink); }
+void WebMachine::pump(InputSink& sink) {
+    web_trap_if_armed();
+    session_.pump(sink);
+}
 
 void WebMachine::set_tone(std::uint64_t at_us, double hz) { veklija_page_tone(static_cast<double>(at_us), hz); }
 

@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "platform/live/live_session.h"
+#include "platform/script/script_schedule.h"
 #include "platform/pc/machine.h"
 #include "platform/live/pad_keys.h"
 #include "platform/script/script.h"
 #include "platform/script/session_config.h"
 
 struct WebSetup {
-    std::optional<Script> script;        // scripted input in place of the player's
+    // Scripted input in place of the player's: a checked script, read as the
+    // clock comes to it (it outlives the machine).
+    ScriptStream* script = nullptr;
     std::optional<std::uint32_t> seed;   // what time_seconds answers, for the whole run
     // JSON members of the layers above platform/, for the script's state dumps.
     std::function<std::string()> state_members;
@@ -56,7 +59,7 @@ private:
 
     void take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us);
     void queue_pad_keys();
-    void schedule(const Script& script);
+    void schedule(ScriptStream& script);
     void report_clock();
 
     SessionConfig config_;
