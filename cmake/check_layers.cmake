@@ -21,7 +21,8 @@
 # desktop machine that drive SDL themselves, e.g. a virtual game controller),
 # libpng only in platform/headless/ among the layers (tools and tests that
 # read or write PNGs link it themselves), emscripten only in platform/web/,
-# the Windows API only in the machines (platform/sdl/, platform/headless/).
+# the Windows API only in the machines and the recording format's files
+# (platform/sdl/, platform/headless/, platform/script/).
 # tools/ and tests/ sit above every layer; only the system rules apply there.
 #
 #   cmake -DROOT=<source tree> [-DSTAMP=<file written on success>] -P check_layers.cmake
@@ -93,7 +94,7 @@ function(system_header_home header layer out)
   elseif(header MATCHES "^emscripten")
     set(home platform/web)
   elseif(header MATCHES "^windows\\.h$" AND NOT layer MATCHES "^(tools|tests)$")
-    set(home platform/sdl platform/headless)
+    set(home platform/sdl platform/headless platform/script)
   endif()
   set(${out} "${home}" PARENT_SCOPE)
 endfunction()

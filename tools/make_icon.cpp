@@ -1,9 +1,14 @@
 // make_icon: writes the program's icon (platform/app_icon) as a PNG for the
-// desktop entry, or as a Windows icon holding every size Explorer asks for
-// (16 to 256 pixels, each a PNG, as Windows Vista and later read them).
+// desktop entry and the page's web app manifest, or as a Windows icon
+// holding every size Explorer asks for (16 to 256 pixels, each a PNG, as
+// Windows Vista and later read them).
 //
-//   make_icon SIZE FILE.png
+//   make_icon [--maskable] SIZE FILE.png
 //   make_icon ico FILE.ico
+//
+// --maskable draws it inside the middle circle of 80 % of the width, the
+// part a phone's launcher keeps whatever shape it cuts, on the icon's own
+// background colour.
 
 #include <png.h>
 
@@ -85,6 +90,20 @@ bool encode_ico(Bytes& out) {
     return true;
 }
 
+// The icon drawn in the middle of a size x size square filled with the
+// colour of its corner, small enough (55 %) for its corners to stay inside
+// the launcher's circle of 80 %.
+std::vector<std::uint32_t> maskable(int size) {
+    const int inner = size * 11 / 20;
+    const std::vector<std::uint32_t> icon = draw_app_icon(inner);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(size) * size, icon[0]);
+    const int at = (size - inner) / 2;
+    for (int y = 0; y < inner; ++y)
+        for (int x = 0; x < inner; ++x)
+            out[static_cast<std::size_t>(y + at) * size + x + at] = icon[static_cast<std::size_t>(y) * inner + x];
+    return out;
+}
+
 bool write_file(const char* path, const Bytes& bytes) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return false;
@@ -95,12 +114,14 @@ bool write_file(const char* path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool mask = argc == 4 && std::strcmp(argv[1], "--maskable") == 0;
+    if (mask) ++argv, --argc;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icon SIZE FILE.png | make_icon ico FILE.ico\n");
+        std::fprintf(stderr, "usage: make_icon [--maskable] SIZE FILE.png | make_icon ico FILE.ico\n");
         return 2;
     }
     Bytes bytes;
-    if (std::strcmp(argv[1], "ico") == 0) {
+    if (!mask && std::strcmp(argv[1], "ico") == 0) {
         if (!encode_ico(bytes)) {
             std::fprintf(stderr, "make_icon: libpng failed\n");
             return 1;
@@ -111,7 +132,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_icon: size %s is not between 16 and 1024\n", argv[1]);
             return 2;
         }
-        if (!encode_png(size, draw_app_icon(size), bytes)) {
+        if (!encode_png(size, mask ? maskable(size) : draw_app_icon(size), bytes)) {
             std::fprintf(stderr, "make_icon: libpng failed\n");
             return 1;
         }

@@ -22,6 +22,11 @@ void host_video_started(const char* driver);
 // What is missing, in the system's terms, when SDL's video finds no display.
 const char* host_display_missing();
 
+// Whether the display the program was pointed at answers (the X display
+// DISPLAY names): SDL gives no reason when it cannot start on a display that
+// answers but has no active output. False where there is no such display.
+bool host_display_answers();
+
 // A window the system destroys outright (on X11 another client can:
 // xdotool windowclose, a session tearing down) is the player closing it.
 // watch_for_destroyed_window makes that news reach the event queue, once the
@@ -50,3 +55,8 @@ bool host_renders_on_cpu();
 // Called once SDL's audio has started: the sound system's own chatter on
 // standard error silenced where it has some (ALSA without a device).
 void quiet_host_audio();
+
+// A file-size limit (POSIX's SIGXFSZ) then fails a write, which is told,
+// instead of killing the game in the middle of the player's session.
+// Windows has no such limit.
+void tell_file_size_limits();

@@ -22,5 +22,7 @@ void quit_on_session_end() {
 void quit_on_session_end() {}
 #endif
 
+void tell_file_size_limits() { std::signal(SIGXFSZ, SIG_IGN); }
+
 // The standard streams are there already.
 void attach_host_console() {}

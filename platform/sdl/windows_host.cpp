@@ -12,6 +12,8 @@ void host_video_started(const char*) {}
 
 // As in a service or a session without a desktop.
 const char* host_display_missing() { return "no desktop to open a window on"; }
+bool host_display_answers() { return false; }
+void tell_file_size_limits() {}
 void watch_for_destroyed_window(SDL_Window*) {}
 bool is_destroyed_window_event(const SDL_Event&, SDL_Window*) { return false; }
 

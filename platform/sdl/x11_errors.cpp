@@ -17,10 +17,18 @@ int report_x_error(Display*, XErrorEvent* e) {
 }
 void tolerate_x_errors() { XSetErrorHandler(report_x_error); }
 }  // namespace
+
+bool host_display_answers() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+}
 #else
 namespace {
 void tolerate_x_errors() {}
 }  // namespace
+bool host_display_answers() { return false; }
 #endif
 
 void prepare_host_video() { tolerate_x_errors(); }
