@@ -83,6 +83,10 @@ bool still_the_file_at(int fd, const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = GetFileInformationByHandle(file, &there) != 0;
     CloseHandle(file);
-    return !known || (ours.dwVolumeSerialNumber == there.dwVolumeSerialNumber &&
-                      ours.nFileIndexHigh == there.nFileIndexHigh && ours.nFileIndexLow == there.nFileIndexLow);
+    // Wine answers no volume for a handle opened only to write: the file's
+    // index then says it alone.
+    const bool same_volume = ours.dwVolumeSerialNumber == there.dwVolumeSerialNumber ||
+                             ours.dwVolumeSerialNumber == 0 || there.dwVolumeSerialNumber == 0;
+    return !known ||
+           (same_volume && ours.nFileIndexHigh == there.nFileIndexHigh && ours.nFileIndexLow == there.nFileIndexLow);
 }
