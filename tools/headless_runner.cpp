@@ -28,6 +28,7 @@
 #include <string>
 
 #include "platform/live/dev_log.h"
+#include "platform/live/utf8_path.h"
 #include "platform/live/output_failure.h"
 #include "platform/script/replay_file.h"
 #include "platform/headless/output_place.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--output-dir" && i + 1 < argc) {
             place.folder = argv[++i];
             std::error_code error;
-            if (place.folder.empty() || !std::filesystem::is_directory(place.folder, error)) {
+            if (place.folder.empty() || !std::filesystem::is_directory(path_from_utf8(place.folder), error)) {
                 std::fprintf(stderr, "veklija-headless: --output-dir takes a folder, not '%s'\n", place.folder.c_str());
                 return session_bad_script;
             }
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     set_output_program_name("veklija-headless");
     std::unique_ptr<ScriptStream> script;
     std::string problem;
-    if (path != "-") place.allowed.push_back(std::filesystem::path(path).parent_path().string());
+    if (path != "-") place.allowed.push_back(utf8_of(path_from_utf8(path).parent_path()));
     auto output_path = [&place](const std::string& p) {
         const std::string why = output_path_problem(place, p);
         return why.empty() ? why : "refused: " + why;

@@ -2,13 +2,15 @@
 
 #include <filesystem>
 
+#include "platform/live/utf8_path.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path resolved(const std::string& path) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(path.empty() ? "." : path, error);
+    const fs::path absolute = fs::absolute(path_from_utf8(path.empty() ? "." : path), error);
     const fs::path canonical = fs::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : canonical;
 }
@@ -27,9 +29,9 @@ bool inside(const fs::path& file, const fs::path& folder) {
 }  // namespace
 
 std::string output_file(const OutputPlace& place, const std::string& path) {
-    const fs::path p(path);
+    const fs::path p = path_from_utf8(path);
     if (p.is_absolute() || place.folder.empty() || place.folder == ".") return path;
-    return (fs::path(place.folder) / p).string();
+    return utf8_of(path_from_utf8(place.folder) / p);
 }
 
 std::string output_path_problem(const OutputPlace& place, const std::string& path) {

@@ -1,4 +1,5 @@
 #include "platform/headless/whole_file.h"
+#include "platform/live/utf8_path.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,9 +15,9 @@ namespace {
 // suffixed one could pass the name length limit.
 std::string temporary_path_beside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = path_from_utf8(path).parent_path();
     const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    return (folder.empty() ? std::filesystem::path(name) : folder / name).string();
+    return utf8_of(folder.empty() ? std::filesystem::path(name) : folder / name);
 }
 
 std::string cannot_write(const std::string& path, int error) {

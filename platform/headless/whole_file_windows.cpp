@@ -15,12 +15,13 @@
 #include <filesystem>
 
 #include "platform/headless/whole_file.h"
+#include "platform/live/utf8_path.h"
 
 namespace {
 
 std::string temporary_path_beside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = utf8_of(path_from_utf8(path).parent_path());
     const std::string name = ".veklija-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".tmp";
     return folder.empty() ? name : folder + "\\" + name;
 }

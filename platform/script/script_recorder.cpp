@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/live/output_failure.h"
+#include "platform/live/utf8_path.h"
 #include "platform/script/recording_file.h"
 #include "platform/script/recording_header.h"
 
@@ -27,8 +28,8 @@ std::string another_program(const std::string& path) {
 bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
     close();
     std::error_code error;
-    const std::filesystem::path p(path);
-    target_ = std::filesystem::is_symlink(p, error) ? std::filesystem::weakly_canonical(p, error).string() : path;
+    const std::filesystem::path p = path_from_utf8(path);
+    target_ = std::filesystem::is_symlink(p, error) ? utf8_of(std::filesystem::weakly_canonical(p, error)) : path;
     if (target_.empty()) target_ = path;
     if (recording_locked_by_another(target_)) {
         problem = another_program(path);
@@ -47,10 +48,10 @@ void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapt
         fd_ = open_recording_file(target_, O_WRONLY);
         if (fd_ < 0) return failed(std::strerror(errno));
     } else {
-        const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
+        const std::filesystem::path folder = path_from_utf8(target_).parent_path();
         for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
             const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".rec";
-            temporary_ = (folder.empty() ? std::filesystem::path(name) : folder / name).string();
+            temporary_ = utf8_of(folder.empty() ? std::filesystem::path(name) : folder / name);
             fd_ = open_recording_file(temporary_, O_WRONLY | O_CREAT | O_EXCL);
             if (fd_ < 0 && errno != EEXIST) break;
         }
