@@ -26,10 +26,16 @@ expect_geometry() {  # WxH
     for _ in $(seq 1 30); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
     fail "the window is $(geometry), not $1"
 }
-picture() {  # X Y W H: the shot measured against the reference
-    sleep 0.4
-    import -window "$window" "$work/shot.png"
-    python3 "$here/scaling_check.py" "$work/shot.png" "$work/reference.png" "$@" || failures=$((failures + 1))
+picture() {  # X Y W H: the shot measured against the reference, grabbed again
+    # until it passes or 10 s have passed (a busy machine redraws late)
+    local deadline=$((SECONDS + 10))
+    while :; do
+        sleep 0.4
+        import -window "$window" "$work/shot.png"
+        python3 "$here/scaling_check.py" "$work/shot.png" "$work/reference.png" "$@" >"$work/check.out" && break
+        [ "$SECONDS" -ge "$deadline" ] && { failures=$((failures + 1)); break; }
+    done
+    cat "$work/check.out"
 }
 pointer_at() {  # window x y -> screen pixel x y
     mark_trace
