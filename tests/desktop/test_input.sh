@@ -45,7 +45,13 @@ if grep -q '^drop ' "$work/trace"; then echo "FAIL: keys were dropped"; failures
 
 echo "--- a burst of 20 keys: the buffer keeps the first 15, drops only newer ones"
 mark_trace
-xdotool type --delay 0 abcdefghijklmnopqrst; sleep 0.5
+xdotool type --delay 0 abcdefghijklmnopqrst
+# Each of the 20 is traced, kept or dropped; a busy machine takes a while.
+for _ in $(seq 1 50); do
+    sleep 0.1
+    [ "$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -cE '^(drop )?key')" -ge 20 ] && break
+done
+sleep 0.2
 burst="$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -E '^(drop )?key' | tr '\n' ',')"
 kept="$(tr ',' '\n' <<<"$burst" | grep '^key' | head -15 | awk '{printf "%c", $2}')"
 total="$(tr ',' '\n' <<<"$burst" | grep -c 'key')"
