@@ -65,6 +65,7 @@ cmake --build build-test -j"$jobs"
 cmake --build build-test-fuzz -j"$jobs" --target veklija_script_fuzz
 cmake --build build-test-asan -j"$jobs"
 steps_done
+echo "=== compiled in ${SECONDS} s"
 
 # 2. Side by side. The real-window and browser tests mostly wait on the
 # program, so ctest takes a few more at once than there are cores.
@@ -79,7 +80,9 @@ step fuzz build-test-fuzz/veklija_script_fuzz -seed=1 -runs=10000 -max_len=1024 
 step sanitized env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-test-asan --output-on-failure -j"$jobs" -E '^(desktop|web|packaging)\.'
 steps_done
+echo "=== side by side done at ${SECONDS} s"
 
 # 3. Alone.
 echo "=== the timed tests, one at a time"
 ctest --test-dir build-test --output-on-failure -L timed
+echo "=== all done in ${SECONDS} s"
