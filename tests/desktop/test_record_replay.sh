@@ -134,13 +134,14 @@ last_at=$(awk '$1 == "at" { t = $2 } END { print t }' "$work/cut.rec")
 log_end=$(python3 -c '
 import sys
 lines = open(sys.argv[1], "rb").read().split(b"\n")[:-1]   # whole lines only
-print(lines[-1].split()[1].decode() if lines else 0)' "$work/cut.log")
+open(sys.argv[2], "wb").write(b"".join(line + b"\n" for line in lines))
+print(lines[-1].split()[1].decode() if lines else 0)' "$work/cut.log" "$work/cut.whole.log")
 before=$((last_at < log_end ? last_at : log_end))
 "$headless" --dev-log "$work/cut.hlog" "$work/cut.rec" 2>/dev/null
 check $? "the cut recording runs ($(grep -c '' "$work/cut.rec") lines, up to $last_at us; the desktop's log to $log_end us)"
-same_log "$work/cut.log" "$work/cut.hlog" "$before"
+same_log "$work/cut.whole.log" "$work/cut.hlog" "$before"
 same=$?
-compared=$(awk -v u="$before" '$1 == "frame" && $2 < u' "$work/cut.log" | wc -l)
+compared=$(awk -v u="$before" '$1 == "frame" && $2 < u' "$work/cut.whole.log" | wc -l)
 check $same "before $before us the headless run shows the desktop's frames ($compared)"
 # Kept at least once a second: of the 4 s played the recording holds 2 s
 # or more, and it ends no more than a second (and the frame the kill may
