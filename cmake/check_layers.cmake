@@ -1,21 +1,21 @@
 # Checks that every #include keeps to the layers, so a wrong include fails
 # the build rather than waiting for a review:
 #
-#   pc        platform/*.{h,cpp}   may include pc
-#   machines  platform/<m>/...     may include pc and their own folder; the
-#                                  desktop and the browser also the script
-#                                  format (platform/headless/script*.h, for
-#                                  recordings and replays)
-#   game      game/                may include pc, game
-#   screens   screens/             may include pc, game, screens
-#   shell     shell/               may include pc, game, screens, shell;
-#                                  main.cpp also the desktop machine,
-#                                  state_report.* and damaged_tables.* also
-#                                  the headless one
-#   platform/web/main.cpp          the browser's entry point: like
-#                                  shell/main.cpp, above every layer
-# The browser machine may also use the headless machine's script input and
-# state dumps, which its test page (?script=NAME.txt) runs.
+#   platform/pc/       the emulated PC         may include pc
+#   platform/live/     what machines share     may include pc, live
+#   platform/script/   the script format       may include pc, live, script
+#   platform/<m>/      a machine (sdl,         may include pc, live, script
+#                      headless, web)          and its own folder; the browser
+#                                              also the headless machine's state
+#                                              dumps, which its test page writes
+#   game/              may include pc, game
+#   screens/           may include pc, game, screens
+#   shell/             may include pc, game, screens, shell; main.cpp also
+#                      the desktop machine, state_report.* and
+#                      damaged_tables.* also the headless one and the
+#                      script format
+#   platform/web/main.cpp  the browser's entry point: like shell/main.cpp,
+#                      above every layer
 #
 # System headers: SDL and Xlib only in platform/sdl/ (and tests of the
 # desktop machine that drive SDL themselves, e.g. a virtual game controller),
@@ -38,8 +38,6 @@ set(top_folders platform game screens shell tools tests)
 function(layer_of path out)
   if(path MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
-  elseif(path MATCHES "^platform/[^/]+$")
-    set(${out} "pc" PARENT_SCOPE)
   elseif(path MATCHES "^(game|screens|shell|tools|tests)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()
@@ -49,24 +47,30 @@ endfunction()
 
 # The layers a file may include.
 function(allowed_for path layer out)
-  if(layer STREQUAL "pc")
-    set(allowed pc)
+  set(pc platform/pc)
+  set(shared platform/pc platform/live platform/script)
+  if(layer STREQUAL "platform/pc")
+    set(allowed ${pc})
+  elseif(layer STREQUAL "platform/live")
+    set(allowed platform/pc platform/live)
+  elseif(layer STREQUAL "platform/script")
+    set(allowed ${shared})
   elseif(path STREQUAL "platform/web/main.cpp")
     set(allowed ANY)
   elseif(layer STREQUAL "platform/web")
-    set(allowed pc platform/web platform/headless)
+    set(allowed ${shared} platform/web platform/headless)
   elseif(layer MATCHES "^platform/")
-    set(allowed pc ${layer})
+    set(allowed ${shared} ${layer})
   elseif(layer STREQUAL "game")
-    set(allowed pc game)
+    set(allowed ${pc} game)
   elseif(layer STREQUAL "screens")
-    set(allowed pc game screens)
+    set(allowed ${pc} game screens)
   elseif(layer STREQUAL "shell")
-    set(allowed pc game screens shell)
+    set(allowed ${pc} game screens shell)
     if(path STREQUAL "shell/main.cpp")
       list(APPEND allowed platform/sdl)
     elseif(path MATCHES "^shell/(state_report|damaged_tables)\\.(h|cpp)$")
-      list(APPEND allowed platform/headless)
+      list(APPEND allowed platform/headless platform/script)
     endif()
   else()
     set(allowed ANY)
@@ -136,9 +140,6 @@ foreach(file ${files})
     layer_of("${target}" target_layer)
     if(target_layer STREQUAL "")
       continue()  # generated or system headers in quotes
-    endif()
-    if(layer MATCHES "^platform/(sdl|web)$" AND target MATCHES "^platform/headless/script[a-z_]*\\.h$")
-      continue()  # the script format every machine reads and writes
     endif()
     if(NOT target_layer IN_LIST allowed)
       list(APPEND faults "${file}: \"${header}\" is in ${target_layer}, which layer ${layer} may not include")

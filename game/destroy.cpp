@@ -1,8 +1,8 @@
 #include "game/draw.h"
 #include "game/rules.h"
 #include "game/state.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/services.h"
 
 namespace {
 

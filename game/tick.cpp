@@ -1,9 +1,9 @@
 #include "game/draw.h"
 #include "game/rules.h"
 #include "game/state.h"
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/services.h"
 
 namespace {
 

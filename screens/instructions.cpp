@@ -1,6 +1,6 @@
 #include "game/draw.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/services.h"
 #include "screens/instructions_text.h"
 #include "screens/screens.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/draw.h"
 #include "game/state.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/services.h"
 #include "screens/screens.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/draw.h"
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/services.h"
 #include "screens/screens.h"
 
 namespace {

@@ -14,9 +14,7 @@ native_flags=(-std=c++20 -O2 -Wall -Wextra -I.)
 # The stroke fonts' table, the icon and the key table are made by native tools.
 c++ "${native_flags[@]}" tools/font_converter.cpp tools/font_glyphs.cpp tools/font_extended.cpp -o "$gen/font_converter"
 "$gen/font_converter" "$hershey/rowmans.jhf" "$hershey/rowmant.jhf" "$gen/stroke_font_data.cpp"
-c++ "${native_flags[@]}" tools/make_icon.cpp platform/app_icon.cpp platform/emulated_pc.cpp platform/graphics.cpp \
-    platform/graphics_text.cpp platform/stroke_font.cpp platform/keyboard_buffer.cpp platform/mouse_driver.cpp \
-    platform/dev_log.cpp platform/virtual_clock.cpp platform/services.cpp platform/input_timeline.cpp \
+c++ "${native_flags[@]}" tools/make_icon.cpp platform/live/app_icon.cpp platform/pc/*.cpp \
     "$gen/stroke_font_data.cpp" -lpng -o "$gen/make_icon"
 "$gen/make_icon" 128 "$out/veklija.png"
 # The page's key table from the DOS codes every machine uses.
@@ -29,15 +27,15 @@ wasm_flags=(-std=c++20 -Oz -Wall -Wextra -I.)
 
 # The speaker's synth as its own small module, for the AudioWorklet; it
 # travels inside veklija.js, so the page stays one .js and one .wasm.
-em++ "${wasm_flags[@]}" -fno-exceptions platform/tone_synth.cpp platform/web/synth_export.cpp \
+em++ "${wasm_flags[@]}" -fno-exceptions platform/live/tone_synth.cpp platform/web/synth_export.cpp \
     --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sINITIAL_MEMORY=1MB -sTOTAL_STACK=64KB -sMALLOC=emmalloc -o "$gen/speaker.wasm"
 printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > "$gen/speaker_wasm.js"
 
 sources=(
-    platform/dev_log.cpp platform/emulated_pc.cpp platform/graphics.cpp platform/graphics_text.cpp
-    platform/input_timeline.cpp platform/keyboard_buffer.cpp platform/mouse_driver.cpp platform/pointer_arrow.cpp
-    platform/services.cpp platform/stroke_font.cpp platform/virtual_clock.cpp
-    platform/headless/headless_machine.cpp platform/headless/script.cpp platform/headless/script_schedule.cpp
+    platform/pc/*.cpp
+    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp platform/live/pacing.cpp
+    platform/live/pointer_arrow.cpp
+    platform/script/script.cpp platform/script/script_schedule.cpp
     platform/headless/state_dump.cpp
     platform/web/web_machine.cpp platform/web/main.cpp
     game/*.cpp screens/*.cpp

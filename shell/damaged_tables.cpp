@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/stroke_font.h"
 #include "shell/program.h"
 
 void damage_graphics_tables(const std::vector<DamagedTable>& tables_to_damage) {

@@ -5,6 +5,6 @@
 
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 void damage_graphics_tables(const std::vector<DamagedTable>& tables_to_damage);

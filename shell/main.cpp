@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
-#include "platform/services.h"
+#include "platform/pc/services.h"
 #include "shell/program.h"
 #include "shell/sound_check.h"
 

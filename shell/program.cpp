@@ -3,10 +3,10 @@
 #include "game/draw.h"
 #include "game/rules.h"
 #include "game/state.h"
-#include "platform/emulated_pc.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/fonts.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/services.h"
 #include "screens/screens.h"
 
 GraphicsTables& graphics_tables() {

@@ -4,8 +4,8 @@
 
 #include "game/rules.h"
 #include "game/state.h"
-#include "platform/emulated_pc.h"
-#include "platform/services.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/services.h"
 
 int sound_check() {
     try {

@@ -3,10 +3,10 @@
 // random generator, the stored mouse result and the frame clock.
 #include <gtest/gtest.h>
 
-#include "platform/emulated_pc.h"
-#include "platform/graphics.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/graphics.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/services.h"
+#include "platform/pc/services.h"
 #include "shell/program.h"
 
 namespace {

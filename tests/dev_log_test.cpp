@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dev_log.h"
-#include "platform/emulated_pc.h"
+#include "platform/live/dev_log.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/graphics.h"
-#include "platform/stroke_font.h"
+#include "platform/pc/fonts.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/stroke_font.h"
 #include "tests/support/headless_pc.h"
 
 namespace {

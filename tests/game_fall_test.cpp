@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/game_playfield.h"
 
 namespace {

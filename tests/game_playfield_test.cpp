@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/game_playfield.h"
 
 namespace {
@@ -203,7 +203,7 @@ TEST(GameNewGame, ResetProgramStateRestoresTheOptionsAndEmptiesTheWell) {
 
 TEST(GameNewGame, SeedsTheGeneratorWithTheLowBitsOfTheClock) {
     for (std::uint32_t seconds : {1000000u, 1000000u + 0x10000u, 1766361600u}) {
-        HeadlessConfig config;
+        SessionConfig config;
         config.wall_seconds = seconds;
         HeadlessPc pc(config);
         new_game();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/game_playfield.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "platform/headless/session.h"
 #include "shell/program.h"
 #include "shell/state_report.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/game_playfield.h"
 
 namespace {
@@ -255,7 +255,7 @@ TEST_F(GameTick, AnArrowThatEndsThePauseDoesNotMoveTheCursor) {
 }
 
 TEST(GameTickShortOfMemory, PauseWithoutABoxEndsOnlyByAKey) {
-    HeadlessConfig config;
+    SessionConfig config;
     config.heap_bytes = 1000;
     HeadlessPc pc(config);
     new_game();

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/headless_pc.h"
 
 namespace {
@@ -232,7 +232,7 @@ TEST_F(Graphics, DetectionReportsTheAdapterFound) {
     };
     const Case cases[] = {{Adapter::vga, VGA, grOk}, {Adapter::ega, 3, grOk}, {Adapter::none, grNotDetected, grNotDetected}};
     for (const Case& c : cases) {
-        HeadlessConfig config;
+        SessionConfig config;
         config.adapter = c.adapter;
         HeadlessMachine m(config);
         boot_pc(m);

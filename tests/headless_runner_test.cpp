@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "platform/headless/session.h"
 #include "shell/state_report.h"
 #include "tests/support/headless_pc.h"
@@ -27,7 +27,7 @@ using namespace std::string_literals;
 // --- the script language ----------------------------------------------------
 
 // The codes themselves, as DOS gives them: this table pins the values of
-// platform/dos_key_codes.h that everything else names.
+// platform/pc/dos_key_codes.h that everything else names.
 struct KeyNameCase {
     const char* name;
     int code;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/dos_key_codes.h"
-#include "platform/keyboard_buffer.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/keyboard_buffer.h"
 
 TEST(KeyboardBuffer, ExtendedKeyReadsAsZeroThenScanCode) {
     KeyboardBuffer keys;

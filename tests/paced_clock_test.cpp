@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/virtual_clock.h"
+#include "platform/live/pacing.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "game/rules.h"
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "screens/screens.h"
 #include "tests/support/headless_pc.h"
 
 namespace {
 
-constexpr std::uint64_t idle_quantum_us = HeadlessConfig{}.idle_quantum_us;
+constexpr std::uint64_t idle_quantum_us = SessionConfig{}.idle_quantum_us;
 
 TEST(Pacing, ThousandRetracesAreExactlyThousandFramesWithoutDrift) {
     HeadlessPc p;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_key_codes.h"
-#include "platform/graphics.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "screens/instructions_text.h"
 #include "screens/screens.h"
 #include "support/headless_pc.h"

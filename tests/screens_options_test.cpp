@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_key_codes.h"
+#include "platform/pc/dos_key_codes.h"
 #include "game/state.h"
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 #include "screens/screens.h"
 #include "support/headless_pc.h"
 #include "support/screen_script.h"

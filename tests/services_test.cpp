@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_key_codes.h"
-#include "platform/mouse_driver.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/mouse_driver.h"
 #include "tests/support/headless_pc.h"
 
 namespace {
@@ -250,7 +250,7 @@ TEST(Memory, AllocationFailsBeyondTheHeapAndFreeGivesItBack) {
 TEST(Mouse, ResetAnswersTheButtonCountAndLeavesThePointerHidden) {
     const std::pair<int, int> cases[] = {{2, 2}, {3, 3}, {1, 1}, {0, 0}};
     for (const auto& [buttons, answer] : cases) {
-        HeadlessConfig config;
+        SessionConfig config;
         config.mouse_buttons = buttons;
         HeadlessPc p(config, false);
         EXPECT_EQ(mouse_reset(), answer);

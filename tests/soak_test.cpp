@@ -7,7 +7,7 @@
 
 #include "game/draw.h"
 #include "game/rules.h"
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/headless_pc.h"
 #include "tools/soak/soak_driver.h"
 #include "tools/soak/soak_invariants.h"

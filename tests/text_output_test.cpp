@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 #include "tests/support/headless_pc.h"
 
 namespace {

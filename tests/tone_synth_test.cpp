@@ -1,7 +1,7 @@
 // The speaker's sound, rendered offline from a known timeline and measured:
 // pitch, length, level, and the absence of clicks and gaps.
 
-#include "platform/tone_synth.h"
+#include "platform/live/tone_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
-#include "platform/headless/script_recorder.h"
-#include "platform/headless/script_schedule.h"
-#include "platform/input_timeline.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
-#include "platform/virtual_clock.h"
+#include "platform/script/script.h"
+#include "platform/script/script_recorder.h"
+#include "platform/script/script_schedule.h"
+#include "platform/live/input_timeline.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/live/pacing.h"
+#include "platform/pc/virtual_clock.h"
 
 namespace {
 

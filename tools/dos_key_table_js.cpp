@@ -1,9 +1,9 @@
-// Writes the page's DOS key codes (platform/dos_key_codes.h) as a small
+// Writes the page's DOS key codes (platform/pc/dos_key_codes.h) as a small
 // JavaScript table, so the browser's keys give the very codes the desktop's
 // do. scripts/build-web.sh runs it and hands the output to the page.
 #include <cstdio>
 
-#include "platform/dos_key_codes.h"
+#include "platform/pc/dos_key_codes.h"
 
 int main() {
     struct Entry {
@@ -20,7 +20,7 @@ int main() {
         {"altQ", scan_alt_q},         {"altA", scan_alt_a},      {"altZ", scan_alt_z},
         {"alt1", scan_alt_1},         {"alt0", scan_alt_0},
     };
-    std::printf("// Generated from platform/dos_key_codes.h by tools/dos_key_table_js.cpp.\n");
+    std::printf("// Generated from platform/pc/dos_key_codes.h by tools/dos_key_table_js.cpp.\n");
     std::printf("var veklijaDosKeys = {");
     const char* separator = "";
     for (const Entry& e : entries) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/stroke_font.h"
+#include "platform/pc/stroke_font.h"
 
 struct Point {
     double x = 0;

@@ -1,11 +1,11 @@
 // veklija-headless: runs the real program on the headless machine under a
-// script and exits with the program's exit code. See platform/headless/script.h
+// script and exits with the program's exit code. See platform/script/script.h
 // for the commands.
 //
 //   veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT   (SCRIPT "-" reads stdin)
 //
 // --dev-log writes the virtual time of every speaker change and a hash of
-// every presented frame (platform/dev_log.h), as the desktop's --dev-log does.
+// every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
 //
 // Exit codes besides the program's: 2 for a bad script or command line or a
 // shot/state file that could not be written, 3 when the virtual time limit
@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dev_log.h"
+#include "platform/live/dev_log.h"
 #include "platform/headless/session.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
@@ -109,10 +109,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "veklija-headless: cannot create %s\n", dev_log_path.c_str());
             return session_output_failed;
         }
-        set_dev_log(&log);
+        set_pc_trace(&log);
     }
     struct Unset {
-        ~Unset() { set_dev_log(nullptr); }
+        ~Unset() { set_pc_trace(nullptr); }
     } unset;
 
     SessionHooks hooks;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/app_icon.h"
+#include "platform/live/app_icon.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/emulated_pc.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
 
-HeadlessMachine::HeadlessMachine(HeadlessConfig config) : config_(config) {}
+HeadlessMachine::HeadlessMachine(SessionConfig config) : config_(config) {}
 
 void HeadlessMachine::present(const FrameView&) {
     ++presents_;

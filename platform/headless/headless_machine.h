@@ -8,24 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/input_timeline.h"
-#include "platform/machine.h"
-#include "platform/virtual_clock.h"
-
-struct HeadlessConfig {
-    Adapter adapter = Adapter::vga;
-    int mouse_buttons = 2;                 // 0 = no mouse driver
-    std::uint32_t wall_seconds = 1000000;  // what time_seconds answers, fixed for the run
-    // time_seconds runs with the virtual clock from wall_start_us (microseconds
-    // since 1970), as the desktop's PC clock does (a recording's `time N.F`).
-    bool wall_clock_runs = false;
-    std::uint64_t wall_start_us = 0;
-    std::uint32_t heap_bytes = 640u * 1024u;
-    std::uint64_t idle_quantum_us = ::idle_quantum_us;
-    // Virtual time after which the run is stopped with HeadlessTimeLimit, so a
-    // broken script or a program that never ends cannot hang a test. 0 = none.
-    std::uint64_t time_limit_us = 0;
-};
+#include "platform/live/input_timeline.h"
+#include "platform/script/session_config.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/virtual_clock.h"
 
 // Thrown out of the next platform call once the virtual time limit is passed.
 // It is not a quit: main does not catch it, the runner reports it.
@@ -35,7 +21,7 @@ struct HeadlessTimeLimit {
 
 class HeadlessMachine : public Machine {
 public:
-    explicit HeadlessMachine(HeadlessConfig config = {});
+    explicit HeadlessMachine(SessionConfig config = {});
 
     // --- scripting: everything happens at the cursor's time, in order ---------
     InputSchedule& schedule() { return schedule_; }
@@ -84,7 +70,7 @@ public:
     std::uint32_t heap_bytes() override { return config_.heap_bytes; }
 
 private:
-    HeadlessConfig config_;
+    SessionConfig config_;
     VirtualClock clock_;
     InputTimeline timeline_;
     InputSchedule schedule_{timeline_};

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 // Written whole or not at all (platform/headless/whole_file.h). Returns an
 // empty string on success, else what went wrong.

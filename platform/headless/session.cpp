@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/headless/png_shot.h"
-#include "platform/headless/script_schedule.h"
+#include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
 #include "platform/headless/whole_file.h"
 
@@ -29,7 +29,7 @@ void write_state(const std::string& path, HeadlessMachine& machine, const Sessio
 }  // namespace
 
 int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
-    HeadlessConfig config = script.config;
+    SessionConfig config = script.config;
     config.time_limit_us = time_limit_us;
     HeadlessMachine machine(config);
     ScriptOutputs outputs;

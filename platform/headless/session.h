@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/headless/headless_machine.h"
+#include "platform/script/script.h"
 
 struct SessionHooks {
     std::function<int()> program;                 // the program's main

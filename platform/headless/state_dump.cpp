@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/emulated_pc.h"
-#include "platform/services.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/services.h"
 
 std::string json_ms(std::uint64_t us) {
     char text[32];

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/sdl/desktop_options.h"
 
 // nullptr, with the reason in `error`, when a file the options name cannot be

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/app_icon.h"
-#include "platform/emulated_pc.h"
-#include "platform/pointer_arrow.h"
+#include "platform/live/app_icon.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/live/pointer_arrow.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/x11_window.h"
 

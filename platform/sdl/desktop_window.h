@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/sdl/desktop_options.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/sharp_scaler.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dos_key_codes.h"
+#include "platform/pc/dos_key_codes.h"
 
 namespace {
 

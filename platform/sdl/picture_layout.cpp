@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 

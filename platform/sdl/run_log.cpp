@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 RunLog::RunLog(const std::string& trace_path, const std::string& stats_path) : stats_path_(stats_path) {
     if (!trace_path.empty()) trace_ = std::fopen(trace_path.c_str(), "w");

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/tone_synth.h"
+#include "platform/live/tone_synth.h"
 
 class SpeakerOutput {
 public:

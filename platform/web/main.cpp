@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dev_log.h"
-#include "platform/emulated_pc.h"
-#include "platform/headless/script.h"
+#include "platform/live/dev_log.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/script/script.h"
 #include "platform/headless/state_dump.h"
 #include "platform/web/page_bindings.h"
 #include "platform/web/web_machine.h"
@@ -41,7 +41,7 @@ int main() {
     DevLog log;
     if (veklija_page_wants_dev_log() != 0) {
         log.open_lines([](const char* line) { veklija_page_dev_log(line); });
-        set_dev_log(&log);
+        set_pc_trace(&log);
     }
 
     setup.state_members = game_state_members;
@@ -50,7 +50,7 @@ int main() {
     const int code = veklija_main();
     std::fflush(stdout);
     detach_machine();
-    set_dev_log(nullptr);
+    set_pc_trace(nullptr);
     veklija_page_ended(code);
     return code;
 }

@@ -98,7 +98,7 @@ var Veklija = (function () {
 
   // --- keys -------------------------------------------------------------------------
 
-  // The codes come from platform/dos_key_codes.h (veklijaDosKeys, made at build time).
+  // The codes come from platform/pc/dos_key_codes.h (veklijaDosKeys, made at build time).
   var K = veklijaDosKeys;
   var namedKeys = {
     Escape: [K.esc, 0], Enter: [K.enter, 0], Backspace: [K.backspace, 0],

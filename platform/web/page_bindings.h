@@ -26,7 +26,7 @@ char* veklija_page_script();
 double veklija_page_seed();
 // Virtual milliseconds now and the frames the game waited for, for the page's figures.
 void veklija_page_clock(double virtual_ms, double frames_waited);
-// ?devlog: the page keeps the developer log's lines (platform/dev_log.h) for tests.
+// ?devlog: the page keeps the developer log's lines (platform/live/dev_log.h) for tests.
 int veklija_page_wants_dev_log();
 void veklija_page_dev_log(const char* line);
 // The program ended with this exit code.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/tone_synth.h"
+#include "platform/live/tone_synth.h"
 
 namespace {
 std::optional<ToneSynth> synth;

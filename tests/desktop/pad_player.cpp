@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
 #include "shell/program.h"
 #include "tests/support/virtual_pad.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/headless/session.h"
 #include "shell/program.h"
 #include "shell/state_report.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/emulated_pc.h"
-#include "platform/graphics.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/graphics.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // reach the program at its next platform call.
 
 #include "game/state.h"
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/services.h"
+#include "platform/pc/services.h"
 #include "shell/program.h"
 
 struct HeadlessPc {
@@ -15,7 +15,7 @@ struct HeadlessPc {
 
     // With `as_main_leaves_it` false the mouse is neither reset nor shown, for
     // tests of the mouse routines themselves (mouse_buttons is then 0).
-    explicit HeadlessPc(HeadlessConfig config = {}, bool as_main_leaves_it = true) : machine(config) {
+    explicit HeadlessPc(SessionConfig config = {}, bool as_main_leaves_it = true) : machine(config) {
         boot_pc(machine);
         reset_program_state();
         init_graphics();
@@ -28,13 +28,13 @@ struct HeadlessPc {
     HeadlessPc(const HeadlessPc&) = delete;
     HeadlessPc& operator=(const HeadlessPc&) = delete;
 
-    static HeadlessConfig without_mouse() {
-        HeadlessConfig c;
+    static SessionConfig without_mouse() {
+        SessionConfig c;
         c.mouse_buttons = 0;
         return c;
     }
-    static HeadlessConfig with_heap(std::uint32_t bytes) {
-        HeadlessConfig c;
+    static SessionConfig with_heap(std::uint32_t bytes) {
+        SessionConfig c;
         c.heap_bytes = bytes;
         return c;
     }

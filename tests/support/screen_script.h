@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/services.h"
+#include "platform/pc/services.h"
 
 namespace screen_script {
 
@@ -48,7 +48,7 @@ inline std::vector<std::uint8_t> snapshot() {
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 
 namespace screen_script {
 

@@ -5,10 +5,10 @@
 
 #include "game/rules.h"
 #include "game/state.h"
-#include "platform/emulated_pc.h"
-#include "platform/graphics.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/graphics.h"
 #include "platform/headless/headless_machine.h"
-#include "platform/services.h"
+#include "platform/pc/services.h"
 #include "screens/screens.h"
 #include "shell/program.h"
 #include "tools/soak/soak_invariants.h"
@@ -39,7 +39,7 @@ bool box_shown() { return pc().video.at(190, 160) == 15 && pc().video.at(195, 24
 // every platform call made while a title screen is up.
 class SoakMachine : public HeadlessMachine {
 public:
-    SoakMachine(HeadlessConfig config, std::uint64_t player_seed, SoakFigures& figures)
+    SoakMachine(SessionConfig config, std::uint64_t player_seed, SoakFigures& figures)
         : HeadlessMachine(config), player_(player_seed), figures_(figures) {}
 
     void pump(InputSink& sink) override {
@@ -114,7 +114,7 @@ private:
 };
 
 struct RunSetting {
-    HeadlessConfig config;
+    SessionConfig config;
     std::uint64_t player_seed = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game/state.h"
-#include "platform/emulated_pc.h"
+#include "platform/pc/emulated_pc.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "game/state.h"
-#include "platform/dos_key_codes.h"
-#include "platform/keyboard_buffer.h"
-#include "platform/mouse_driver.h"
-#include "platform/services.h"
+#include "platform/pc/dos_key_codes.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/pc/services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 // SplitMix64: small, fast, and the same sequence everywhere.
 class SoakRandom {

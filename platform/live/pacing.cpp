@@ -1,0 +1,56 @@
+#include "platform/live/pacing.h"
+
+#include "platform/pc/emulated_pc.h"
+
+void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
+    offset_us_ = static_cast<std::int64_t>(wall_us) - static_cast<std::int64_t>(virtual_us);
+}
+
+std::uint64_t Pacer::drop_long_lag(std::uint64_t wall_us, std::uint64_t target_us) {
+    const std::uint64_t lag = lag_us(wall_us, target_us);
+    if (lag <= lag_drop_us_) return 0;
+    offset_us_ += static_cast<std::int64_t>(lag);
+    dropped_us_ += lag;
+    return lag;
+}
+
+void Pacer::freeze(std::uint64_t wall_us) {
+    if (frozen_) return;
+    frozen_ = true;
+    frozen_since_us_ = wall_us;
+}
+
+void Pacer::thaw(std::uint64_t wall_us) {
+    if (!frozen_) return;
+    frozen_ = false;
+    const std::uint64_t spent = wall_us > frozen_since_us_ ? wall_us - frozen_since_us_ : 0;
+    offset_us_ += static_cast<std::int64_t>(spent);
+    frozen_total_us_ += spent;
+}
+
+void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) {
+    bool oversleep = sleep_until_us > target_us;
+    for (;;) {
+        const std::uint64_t wall = host_.wall_us();
+        if (host_.holds_still()) {
+            pacer_.freeze(wall);
+            host_.sleep_until(wall + hold_still_check_us);
+            continue;
+        }
+        pacer_.thaw(wall);
+        if (const std::uint64_t dropped = pacer_.drop_long_lag(wall, target_us); dropped != 0 && observer_ != nullptr)
+            observer_->lag_dropped(dropped);
+        const std::uint64_t due = pacer_.wall_for(target_us);
+        if (wall >= due) {
+            if (!oversleep && observer_ != nullptr) observer_->lag(wall - due);
+            break;
+        }
+        // Input ends an oversleep: on to the target only.
+        if (host_.sleep_until(oversleep ? pacer_.wall_for(sleep_until_us) : due)) oversleep = false;
+    }
+    clock_.wait_until(target_us);
+    if (observer_ == nullptr) return;
+    // On the PC's frames, which count from its clock's origin.
+    const std::int64_t frame = frame_at(target_us);
+    if (frame_start_us(frame) == target_us) observer_->tick(frame, host_.wall_us());
+}
