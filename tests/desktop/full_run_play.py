@@ -8,10 +8,11 @@ Destroys blocks with clicks and with arrows and Enter or Space, taking turns.
 With --wipe it lines up one row of a single colour by destroying blocks under
 it (the blocks above drop into the gaps) until the row is wiped; otherwise it
 destroys N blocks (default 3). Then it moves the pointer off the well and
-waits for the Game Over box. With --seed-between, the game started between
-the wall-clock seconds T0 and T1: its blocks, one column after another from
-the right, must have the colours the headless runner HEADLESS gives a game
-started with one of those seeds (the game seeds it from the clock). With --grab, the window is
+waits for the Game Over box. With --seed-between, the game seeded its blocks
+from the PC's clock between the wall-clock seconds T0 and T1 (T0 the
+program's start: the PC's clock may fall behind the wall, never ahead): its
+blocks, one column after another from the right, must have the colours the
+headless runner HEADLESS gives a game started with one of those seeds. With --grab, the window is
 grabbed once (to FILE.png) when every column has a block, before the first
 destroy; the well read off that grab and the seeds found go to FILE.json. Prints what it did; exits 1
 when it could not do it within S seconds (default 100).

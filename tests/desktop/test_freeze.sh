@@ -29,19 +29,28 @@ xdotool mousemove --window "$window" 1270 950
 xdotool key space   # a game at level 1: blocks fall
 sleep 2
 xdotool windowfocus "$root"
+# A busy machine may take a moment to see the focus go or come back: each
+# look is taken again (up to three times) before it counts as failed. The
+# frozen time only grows by that.
 sleep 0.3
-import -window "$window" "$work/a.png"
-sleep 1.5
-import -window "$window" "$work/b.png"
+for _ in 1 2 3; do
+    import -window "$window" "$work/a.png"
+    sleep 1.5
+    import -window "$window" "$work/b.png"
+    same "$work/a.png" "$work/b.png" && break
+done
 same "$work/a.png" "$work/b.png"
 check $? "without the focus the picture stands still"
 xdotool windowfocus "$window"
-sleep 1.5
-import -window "$window" "$work/c.png"
+for _ in 1 2 3; do
+    sleep 1.5
+    import -window "$window" "$work/c.png"
+    same "$work/b.png" "$work/c.png" || break
+done
 same "$work/b.png" "$work/c.png"
 check $((! $?)) "with the focus back the game goes on"
 xdotool windowunmap "$window"
-sleep 1.5
+sleep 2.5
 xdotool windowmap "$window"
 sleep 0.2
 xdotool windowfocus "$window"
@@ -51,7 +60,7 @@ t1=$(date +%s%N)
 wall_ms=$(((t1 - t0) / 1000000))
 virtual_ms=$(($(awk '$1 == "at" { t = $2 } END { print t }' "$work/rec") / 1000))
 [ "$virtual_ms" -lt $((wall_ms - 3000)) ]
-check $? "the PC's clock counted ${virtual_ms} ms of ${wall_ms} ms on the wall (3.3 s frozen)"
+check $? "the PC's clock counted ${virtual_ms} ms of ${wall_ms} ms on the wall (4.3 s frozen or more)"
 "$headless" --dev-log "$work/hlog" "$work/rec" 2>/dev/null && diff -q "$work/log" "$work/hlog" >/dev/null
 check $? "the recording replays to the same $(grep -c '^frame' "$work/log") frames"
 

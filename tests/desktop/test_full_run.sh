@@ -24,6 +24,11 @@ mkdir -p "$work/ref"
 (cd "$work/ref" && "$headless" "$here/full_run/screens.txt") || { echo "FAIL: the headless runner failed"; exit 1; }
 
 start_xvfb 1600x1200
+# The game seeds its blocks from the PC's time of day, which runs with the
+# virtual clock: from the program's start, and behind the wall by whatever
+# lag a busy machine made it drop. So the seed lies between the program's
+# start and the moment the game is seen to have begun.
+started=$(date +%s)
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw"
 
 # Game pixels to window pixels, for a picture at a whole multiple, centred.
@@ -79,12 +84,11 @@ keys Escape
 sleep 0.3
 
 echo "--- a game at level 6: blocks destroyed until a row is wiped, then Game Over"
-t0=$(date +%s)
 keys Return
 # The panels and the backdrop, whatever has entered the well already.
 expect game-6 --pointer 20 20 --mask 197 2 441 479
-t1=$(date +%s)
-python3 "$here/full_run_play.py" "$window" --wipe --seconds 90 --seed-between "$t0" "$t1" "$headless" || failures=$((failures + 1))
+seen=$(date +%s)
+python3 "$here/full_run_play.py" "$window" --wipe --seconds 90 --seed-between "$started" "$seen" "$headless" || failures=$((failures + 1))
 sleep 1.5   # the jingle, undisturbed by a grab of the window
 # The box and the level (the score and the gauge went with the play).
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279

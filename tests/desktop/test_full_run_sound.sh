@@ -19,6 +19,11 @@ mkdir -p "$work/ref"
 (cd "$work/ref" && "$headless" "$here/full_run/sound_off.txt") || { echo "FAIL: the headless runner failed"; exit 1; }
 
 start_xvfb 1600x1200
+# The game seeds its blocks from the PC's time of day, which runs with the
+# virtual clock: from the program's start, and behind the wall by whatever
+# lag a busy machine made it drop. So the seed lies between the program's
+# start and the moment the game is seen to have begun.
+started=$(date +%s)
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw"
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
 scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
@@ -39,15 +44,14 @@ sleep 0.3
 keys S L L L L L; expect options-silent --pointer 20 20
 keys Escape
 sleep 0.3
-t0=$(date +%s)
 keys Return
 expect game-6 --pointer 20 20 --mask 197 2 441 479
-t1=$(date +%s)
+seen=$(date +%s)
 echo "--- three blocks destroyed, then Game Over"
 # Once every column has a block the window is grabbed: the game seeds its
 # random generator from the clock, so the blocks tell the seed, and the
 # headless game with that seed must show the same screen at some frame.
-python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 --seed-between "$t0" "$t1" "$headless" \
+python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 --seed-between "$started" "$seen" "$headless" \
     --grab "$work/in-play" || failures=$((failures + 1))
 sleep 1.2   # the silent pause in place of the jingle
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279

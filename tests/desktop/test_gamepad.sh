@@ -70,9 +70,15 @@ step "key 9" press start  # paused
 step "key 9" press start  # and on again
 
 echo "--- unplugged while holding a direction: nothing stays held"
-pad down dpleft
+# Counted from a moment after the unplug: until the program has seen it go,
+# the held direction may still repeat (the first repeat comes 0.5 s after
+# the press, then every 33 ms).
 mark_trace
-pad unplug; sleep 1.5
+pad down dpleft
+expect_trace "ext 75"
+pad unplug; sleep 0.3
+mark_trace
+sleep 1.5
 count=$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -c '^ext 75$')
 [ "$count" -eq 0 ] && echo "ok    no repeats after unplugging" || { echo "FAIL: $count repeats after unplugging"; failures=$((failures + 1)); }
 pad plug

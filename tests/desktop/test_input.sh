@@ -45,7 +45,13 @@ if grep -q '^drop ' "$work/trace"; then echo "FAIL: keys were dropped"; failures
 
 echo "--- a burst of 20 keys: the buffer keeps the first 15, drops only newer ones"
 mark_trace
-xdotool type --delay 0 abcdefghijklmnopqrst; sleep 0.5
+xdotool type --delay 0 abcdefghijklmnopqrst
+# Each of the 20 is traced, kept or dropped; a busy machine takes a while.
+for _ in $(seq 1 50); do
+    sleep 0.1
+    [ "$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -cE '^(drop )?key')" -ge 20 ] && break
+done
+sleep 0.2
 burst="$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -E '^(drop )?key' | tr '\n' ',')"
 kept="$(tr ',' '\n' <<<"$burst" | grep '^key' | head -15 | awk '{printf "%c", $2}')"
 total="$(tr ',' '\n' <<<"$burst" | grep -c 'key')"
@@ -59,11 +65,17 @@ xdotool key Escape; sleep 0.3; xdotool key x; sleep 0.3
 
 echo "--- an arrow in play puts the host pointer on the cursor's cell"
 mark_trace
-xdotool key Up; sleep 0.3
-moved="$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep '^pointer' | tail -1)"
-read -r _ gx gy <<<"$moved"
-eval "$(xdotool getmouselocation --shell)"
+xdotool key Up
+# The program warps the host pointer as it moves its own: wait (up to 5 s on
+# a busy machine) until the two agree.
 eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/W/')"
+for _ in $(seq 1 25); do
+    sleep 0.2
+    moved="$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep '^pointer' | tail -1)"
+    read -r _ gx gy <<<"$moved"
+    eval "$(xdotool getmouselocation --shell)"
+    [ -n "$moved" ] && [ $(((X - WX) / 2)) -eq "$gx" ] && [ $(((Y - WY) / 2)) -eq "$gy" ] && break
+done
 if [ -z "$moved" ]; then
     echo "FAIL: the pointer did not follow the cursor"; failures=$((failures + 1))
 elif [ $(((X - WX) / 2)) -ne "$gx" ] || [ $(((Y - WY) / 2)) -ne "$gy" ]; then
@@ -83,8 +95,12 @@ if [ "$X" -eq 1500 ] && [ "$Y" -eq 1100 ]; then echo "ok    host pointer still a
 echo "--- and back over the window, the next arrow moves it again"
 xdotool mousemove --window "$window" 1000 900; sleep 0.3
 mark_trace
-xdotool key Down; expect_trace "ext 80"; sleep 0.3
-eval "$(xdotool getmouselocation --shell)"
+xdotool key Down; expect_trace "ext 80"
+for _ in $(seq 1 25); do
+    sleep 0.2
+    eval "$(xdotool getmouselocation --shell)"
+    { [ "$X" -ne 1000 ] || [ "$Y" -ne 900 ]; } && break
+done
 if [ "$X" -ne 1000 ] || [ "$Y" -ne 900 ]; then echo "ok    host pointer moved to $X,$Y"; else
     echo "FAIL: the host pointer stayed at $X,$Y"; failures=$((failures + 1)); fi
 

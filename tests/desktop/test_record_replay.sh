@@ -50,11 +50,11 @@ for p in problems: print("      " + p)
 sys.exit(1 if problems else 0)' "$@")
 }
 
-# Same log lines up to a virtual time (all when none given).
-same_log() {  # A B [UNTIL_US]
-    local until="${3:-}"
-    if [ -n "$until" ]; then
-        diff <(awk -v u="$until" '$2 <= u' "$1") <(awk -v u="$until" '$2 <= u' "$2") >"$work/log.diff"
+# Same log lines before a virtual time (all when none given).
+same_log() {  # A B [BEFORE_US]
+    local before="${3:-}"
+    if [ -n "$before" ]; then
+        diff <(awk -v u="$before" '$2 < u' "$1") <(awk -v u="$before" '$2 < u' "$2") >"$work/log.diff"
     else
         diff "$1" "$2" >"$work/log.diff"
     fi
@@ -119,20 +119,40 @@ point 20 20
 keys o l Escape
 sleep 0.3
 xdotool key --delay 40 Return Down Right Right
-sleep 2.5
+sleep 3
 kill -KILL "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""
+# What a cut recording promises: every input before its last `at` moment
+# (the recorder writes one and flushes at least once a second of play).
+# Inputs at that very moment may have been lost with the unflushed rest, and
+# its headless run closes the window there, before the program presents or
+# sounds anything at it; so the two runs agree on what came strictly before
+# it. Whether the desktop had logged a frame at that moment is where the
+# kill landed. The desktop's own log was cut as well (also flushed once a
+# second, perhaps in the middle of a line): it holds what came before the
+# moment of its last whole line.
 last_at=$(awk '$1 == "at" { t = $2 } END { print t }' "$work/cut.rec")
+log_end=$(python3 -c '
+import sys
+lines = open(sys.argv[1], "rb").read().split(b"\n")[:-1]   # whole lines only
+open(sys.argv[2], "wb").write(b"".join(line + b"\n" for line in lines))
+print(lines[-1].split()[1].decode() if lines else 0)' "$work/cut.log" "$work/cut.whole.log")
+before=$((last_at < log_end ? last_at : log_end))
 "$headless" --dev-log "$work/cut.hlog" "$work/cut.rec" 2>/dev/null
-check $? "the cut recording runs ($(grep -c '' "$work/cut.rec") lines, up to $last_at us)"
-same_log "$work/cut.log" "$work/cut.hlog" "$last_at"
-check $? "up to the cut the headless run shows the desktop's frames ($(awk -v u="$last_at" '$1 == "frame" && $2 <= u' "$work/cut.log" | wc -l))"
-awk -v u="$last_at" '$1 == "frame" && $2 <= u' "$work/cut.log" | grep -q . && [ "$last_at" -gt 2000000 ]
+check $? "the cut recording runs ($(grep -c '' "$work/cut.rec") lines, up to $last_at us; the desktop's log to $log_end us)"
+same_log "$work/cut.whole.log" "$work/cut.hlog" "$before"
+same=$?
+compared=$(awk -v u="$before" '$1 == "frame" && $2 < u' "$work/cut.whole.log" | wc -l)
+check $same "before $before us the headless run shows the desktop's frames ($compared)"
+# Kept at least once a second: of the 4 s played the recording holds 2 s
+# or more, and it ends no more than a second (and the frame the kill may
+# have caught between the log's flush and the recorder's) before the log.
+[ "$last_at" -ge 2000000 ] && [ $((last_at + 1000000 + 16667)) -ge "$log_end" ] && [ "$compared" -gt 0 ]
 check $? "the cut recording holds the last seconds"
 
 echo "--- --replay shows the headless run's frames"
 "$headless" --dev-log "$work/cut.rlog" "$work/cut.rec" 2>/dev/null
 start_game -- --replay "$work/cut.rec" --dev-log "$work/replay.log"
-for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && { echo "FAIL  the replay did not end"; kill -KILL "$game_pid"; failures=$((failures + 1)); }
 wait "$game_pid"; check $? "the replay ends by itself with 0"
 game_pid=""

@@ -30,6 +30,11 @@ for row in "${cases[@]}"; do
     # shellcheck disable=SC2086 # the environment is words on purpose
     start_game $environment -- --stats "$work/stats"
     libraries="$(gl_libraries)"
+    # OpenGL is loaded as the renderer is made, which a busy machine may do
+    # a moment after the window shows: looked for again for up to 5 s.
+    if [ "$loaded" = yes ]; then
+        for _ in $(seq 1 50); do [ -n "$libraries" ] && break; sleep 0.1; libraries="$(gl_libraries)"; done
+    fi
     finish_game
     said="$(awk '/^renderer/{print $2}' "$work/stats")"
     what="${environment:-by itself}"

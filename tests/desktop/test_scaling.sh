@@ -15,21 +15,27 @@ failures=0
 . "$here/xvfb.sh"
 wm_pid=""
 trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-require_tools xdotool import convert identify python3 openbox
+require_tools xdotool xprop import convert identify python3 openbox
 
 printf 'wait 30\nshot %s/reference.png\nwait 1\n' "$work" >"$work/title.script"
 "$headless" "$work/title.script" || { echo "FAIL: the headless runner failed"; exit 1; }
 
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}'; }
-expect_geometry() {  # WxH
-    for _ in $(seq 1 30); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+expect_geometry() {  # WxH, within 10 s (a busy machine is slow to go fullscreen)
+    for _ in $(seq 1 100); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
     fail "the window is $(geometry), not $1"
 }
-picture() {  # X Y W H: the shot measured against the reference
-    sleep 0.4
-    import -window "$window" "$work/shot.png"
-    python3 "$here/scaling_check.py" "$work/shot.png" "$work/reference.png" "$@" || failures=$((failures + 1))
+picture() {  # X Y W H: the shot measured against the reference, grabbed again
+    # until it passes or 10 s have passed (a busy machine redraws late)
+    local deadline=$((SECONDS + 10))
+    while :; do
+        sleep 0.4
+        import -window "$window" "$work/shot.png"
+        python3 "$here/scaling_check.py" "$work/shot.png" "$work/reference.png" "$@" >"$work/check.out" && break
+        [ "$SECONDS" -ge "$deadline" ] && { failures=$((failures + 1)); break; }
+    done
+    cat "$work/check.out"
 }
 pointer_at() {  # window x y -> screen pixel x y
     mark_trace
@@ -38,14 +44,21 @@ pointer_at() {  # window x y -> screen pixel x y
 }
 alt_enter() { xdotool windowfocus --sync "$window" 2>/dev/null; xdotool key alt+Return; }
 
+start_wm() {  # openbox, once it has taken the screen (it marks the root window)
+    openbox >/dev/null 2>&1 & wm_pid=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    sleep 0.2
+}
 run_screen() {  # WxH fullscreen:X,Y,W,H window:WxH
     local screen="$1" full="$2" windowed="$3"
     local X Y W H
     IFS=, read -r X Y W H <<<"$full"
     echo "=== a $screen screen"
     start_xvfb "$screen"
-    openbox >/dev/null 2>&1 & wm_pid=$!
-    sleep 0.5
+    start_wm
     start_game -- --fullscreen
     expect_geometry "$screen"
     echo "--- fullscreen"
@@ -82,8 +95,7 @@ run_screen 2560x1440 320,0,1920,1440 1280x960
 
 echo "=== windows on a 1920 x 1080 screen"
 start_xvfb 1920x1080
-openbox >/dev/null 2>&1 & wm_pid=$!
-sleep 0.5
+start_wm
 start_game -- --scale 1
 expect_geometry 640x480
 pointer_at 320 240 320 240

@@ -78,6 +78,8 @@ cases=(
 for row in "${cases[@]}"; do
     IFS='|' read -r asked expected <<<"$row"
     xdotool windowsize "$window" $asked; sleep 1
+    # The size the program asks back may come later on a busy machine.
+    for _ in $(seq 1 50); do [ "$(geometry)" = "$expected" ] && break; sleep 0.2; done
     kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: a window sized $asked ended the program"; exit 1; }
     [ "$(geometry)" = "$expected" ] || { echo "FAIL: sized $asked, the window is $(geometry), not $expected"; failures=$((failures + 1)); }
 done

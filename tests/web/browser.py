@@ -9,7 +9,6 @@ import http.server
 import json
 import os
 import shutil
-import socket
 import subprocess
 import tempfile
 import threading
@@ -24,12 +23,6 @@ WIDTH, HEIGHT = 640, 480
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
-
-
-def _free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Site:
@@ -76,18 +69,25 @@ class Browser:
     """One Chromium with one page."""
 
     def __init__(self, width=1280, height=960, extra_args=()):
+        # A profile of its own, and a debugging port Chromium picks itself
+        # and writes into it: browsers started side by side never meet.
         self.profile = tempfile.mkdtemp(prefix="veklija-chromium-")
-        port = _free_port()
         args = ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                 "--no-default-browser-check", "--disable-extensions", "--mute-audio",
-                f"--user-data-dir={self.profile}", f"--remote-debugging-port={port}",
+                f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
                 "--remote-debugging-address=127.0.0.1", f"--window-size={width},{height}",
                 *extra_args, "about:blank"]
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30
         targets = None
+        port = None
         while time.time() < deadline:
             try:
+                if port is None:
+                    port = self._debugging_port()
+                    if port is None:
+                        time.sleep(0.1)
+                        continue
                 with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=2) as r:
                     targets = [t for t in json.load(r) if t.get("type") == "page"]
                 if targets:
@@ -103,6 +103,15 @@ class Browser:
                                               suppress_origin=True)
         self.next_id = 0
         self.viewport(width, height)
+
+    def _debugging_port(self):
+        """The port in the profile's DevToolsActivePort, once Chromium has written it whole."""
+        try:
+            with open(os.path.join(self.profile, "DevToolsActivePort")) as f:
+                lines = f.read().splitlines()
+        except OSError:
+            return None
+        return int(lines[0]) if len(lines) >= 2 and lines[0].isdigit() else None
 
     # --- protocol ---------------------------------------------------------------------
     def send(self, method, **params):

@@ -29,6 +29,18 @@ BUILD = None
 PIT_HZ = 1193181
 
 
+def eventually(attempt, done, timeout=10, pause=0.1):
+    """attempt() again, pause s apart, until done(its answer) or timeout s
+    have passed; answers the last answer. A change shows within a frame, but
+    a busy machine (tests side by side on two cores) may show it late."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = attempt()
+        if done(answer) or time.monotonic() >= deadline:
+            return answer
+        time.sleep(pause)
+
+
 def headless(script, shots=(), states=(), dev_log=None):
     """Runs the script on the headless runner; answers the shots as RGB and the states as dicts.
     With a list for dev_log, it gets the lines of the runner's --dev-log."""
@@ -75,6 +87,13 @@ class Page(unittest.TestCase):
         self.assertEqual(len(web), len(expected), what)
         self.assertEqual(differing_pixels(web, expected), 0, f"{what}: pixels differ")
 
+    def assertCanvasShows(self, expected, what):
+        """The presented picture, pointer aside, is `expected` (looked at again until it is, or 10 s)."""
+        def look():
+            pointer = self.browser.js("veklija.pointer")
+            return self.browser.frame(), mask_pointer(expected, pointer)
+        self.assertSamePicture(*eventually(look, lambda pictures: pictures[0] == pictures[1]), what)
+
 
 # --- the screens, pixel for pixel --------------------------------------------------------
 
@@ -99,10 +118,9 @@ class Screens(Page):
                 # What the script's shot took from video memory...
                 self.assertSamePicture(self.wait_shot("final.png"), expected, f"{name}: video memory")
                 # ...and what the canvas shows, once presented, pointer aside.
-                time.sleep(0.2)
+                self.assertCanvasShows(expected, f"{name}: canvas")
                 pointer = self.browser.js("veklija.pointer")
                 self.assertTrue(pointer["visible"], f"{name}: the driver's pointer is shown")
-                self.assertSamePicture(self.browser.frame(), mask_pointer(expected, pointer), f"{name}: canvas")
                 # The arrow itself: black tip, white inside, in the game's pixels.
                 raw = rgb_of(base64.b64decode(self.browser.js("veklija.frameRGBA()")))
                 at = lambda x, y: raw[((pointer["y"] + y) * WIDTH + pointer["x"] + x) * 3:][:3]
@@ -263,9 +281,7 @@ class Input(Page):
             self.browser.tap(x, y)
         else:
             self.browser.click(x, y)
-        time.sleep(0.5)
-        self.assertSamePicture(self.browser.frame(), mask_pointer(shots["final.png"], self.browser.js("veklija.pointer")),
-                               name)
+        self.assertCanvasShows(shots["final.png"], name)
 
     def test_click_on_the_instructions_box(self):
         self.check_click("instructions", (300, 312), click_script(300, 312))
@@ -303,9 +319,9 @@ class Scaling(Page):
         for (w, h, dpr), rect, scale in cases:
             with self.subTest(viewport=(w, h, dpr)):
                 b.viewport(w, h, dpr)
-                time.sleep(0.3)
-                r = b.js("veklija.layout()")
-                self.assertEqual((r["left"], r["top"], r["width"], r["height"]), rect)
+                box = lambda r: (r["left"], r["top"], r["width"], r["height"])
+                r = eventually(lambda: b.js("veklija.layout()"), lambda r: box(r) == rect)
+                self.assertEqual(box(r), rect)
                 self.assertEqual((r["backingWidth"], r["backingHeight"], r["scale"]), (640 * scale, 480 * scale, scale))
                 self.assertEqual(b.js("getComputedStyle(document.getElementById('screen')).cursor"), "none",
                                  "the browser's cursor is hidden over the picture")
@@ -337,8 +353,7 @@ class Scaling(Page):
         b = self.browser
         b.open(self.site.url())
         b.started()
-        time.sleep(0.3)
-        same = b.js("""(() => {
+        same = eventually(lambda: b.js("""(() => {
             const big = document.getElementById('screen').getContext('2d').getImageData(0, 0, 1280, 960).data;
             const small = atob(veklija.frameRGBA());
             let bad = 0;
@@ -346,7 +361,7 @@ class Scaling(Page):
                 const i = (y * 1280 + x) * 4, j = ((y >> 1) * 640 + (x >> 1)) * 4;
                 for (let c = 0; c < 3; c++) if (big[i + c] !== small.charCodeAt(j + c)) bad++;
             }
-            return bad; })()""")
+            return bad; })()"""), lambda bad: bad == 0)
         self.assertEqual(same, 0)
 
 
@@ -361,8 +376,14 @@ class Pacing(Page):
         b.wait_for("veklija.virtualMs > 1000", 10, "a second of play")
         other = b.hide()
         b.wait_for("document.hidden", 5, "the page to be hidden")
-        time.sleep(0.3)
-        held = b.js("veklija.virtualMs")
+        # Its last step may still be under way: held once two looks half a
+        # second apart agree (never, and this fails below).
+        held = None
+        def look():
+            nonlocal held
+            before, held = held, b.js("veklija.virtualMs")
+            return before
+        eventually(look, lambda before: before == held, timeout=5, pause=0.5)
         board = b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)")
         time.sleep(2.5)
         self.assertEqual(b.js("veklija.virtualMs"), held, "time stands still while hidden")
