@@ -32,6 +32,8 @@ public:
     using Delivered = std::function<void(const TimedInput&, bool kept)>;
     bool deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered = {});
     bool empty() const { return next_ >= events_.size(); }
+    // The moment of the next event to deliver (a close too); call when not empty().
+    std::uint64_t next_time_us() const { return events_[next_].time_us; }
     // Events not yet delivered, a close not counted.
     std::size_t undelivered() const;
     std::uint64_t last_time_us() const { return events_.empty() ? 0 : events_.back().time_us; }

@@ -14,7 +14,6 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/live/dev_log.h"
@@ -29,6 +28,7 @@
 #include "platform/pc/mouse_driver.h"
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_window.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/dos_keys.h"
 #include "platform/sdl/hangup.h"
 #include "platform/sdl/gamepad_input.h"
@@ -119,8 +119,11 @@ public:
 private:
     bool load_replay(const std::string& path, std::string& error);
     void open_speaker();
-    void pace_to(std::uint64_t target_us, std::uint64_t idle_until_us);
+    void pace_to(std::uint64_t target_us, std::uint64_t idle_until_us, bool log_lag = true);
     bool block(std::uint64_t wall_deadline_us);
+    std::optional<std::uint64_t> next_input_us() const;
+    void idle_until_input();
+    void sleep_for_input();
     void poll_events();
     void handle(const SDL_Event& e);
     void handle_window_event(const SDL_WindowEvent& e);
@@ -137,6 +140,7 @@ private:
 
     DesktopOptions options_;
     DesktopWindow window_;
+    DisplayWait display_wait_;
     SpeakerOutput speaker_;
     GamepadInput gamepads_;
     std::vector<DosKey> pad_keys_;
@@ -235,6 +239,7 @@ void DesktopMachine::open_display() {
         std::exit(1);
     }
     log_.renderer(window_.renderer_name());
+    display_wait_.watch(SDL_GetWindowFromID(window_.id()));
     // Bringing the window up took the wall's time, not the game's; the PC's
     // time of day runs on from here.
     pacer_.start(desktop_clock_us(), clock_.now_us());
@@ -322,14 +327,67 @@ void DesktopMachine::poll_events() {
 void DesktopMachine::wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
 
 void DesktopMachine::idle(std::uint64_t frame_boundary_us) {
+    // A loop that only polls input cannot tell how long it polled: sleep
+    // until the input comes.
+    if (only_polling() && !pacer_.frozen()) {
+        idle_until_input();
+        return;
+    }
     // An empty poll moves the clock by the quantum. Nothing the player could
     // see or hear happens until input arrives or the frame ends, so the
     // machine sleeps until then and the loop's remaining quanta run without
-    // waiting: one wake-up a frame, not one a millisecond.
-    pace_to(clock_.idle_target(frame_boundary_us), frame_boundary_us);
+    // waiting: one wake-up a frame, not one a millisecond. Input already
+    // queued for this frame is not slept past: the loop reads it at once.
+    const std::uint64_t target = clock_.idle_target(frame_boundary_us);
+    const std::optional<std::uint64_t> input = next_input_us();
+    pace_to(target, input && *input <= frame_boundary_us ? target : frame_boundary_us);
 }
 
-void DesktopMachine::pace_to(std::uint64_t target_us, std::uint64_t idle_until_us) {
+std::optional<std::uint64_t> DesktopMachine::next_input_us() const {
+    std::optional<std::uint64_t> next;
+    if (!live_.empty()) next = live_.next_time_us();
+    if (replaying_ && !replay_.empty() && (!next || replay_.next_time_us() < *next)) next = replay_.next_time_us();
+    return next;
+}
+
+void DesktopMachine::idle_until_input() {
+    // The loop would poll its way, a quantum at a time, to the input's
+    // moment; the clock goes there in one step instead (idle_skip_target),
+    // so the loop reads the input exactly where it would have, and the
+    // machine sleeps until the input has come: no wake-up a frame.
+    std::optional<std::uint64_t> input = next_input_us();
+    while (!input) {
+        sleep_for_input();
+        input = next_input_us();
+    }
+    const std::uint64_t now = clock_.now_us();
+    const std::uint64_t origin = frame_origin_us();
+    const std::uint64_t target = *input > now && now >= origin
+                                     ? origin + idle_skip_target(now - origin, *input - origin)
+                                     : clock_.idle_target(frame_start_us(frame_at(now) + 1));
+    if (target > now + 1) log_.passed(frame_at(target - 1) - frame_at(now));
+    pace_to(target, target, false);
+}
+
+void DesktopMachine::sleep_for_input() {
+    // Until an event (which may queue input), the speaker's look for rest,
+    // the held pad direction's next repeat, or a second at most. Virtual
+    // time stands still meanwhile.
+    std::uint64_t deadline = desktop_clock_us() + 1000000;
+    if (const std::optional<std::uint32_t> repeat_ms = gamepads_.next_repeat_ms()) {
+        const std::uint32_t ticks = SDL_GetTicks();
+        const std::uint64_t in_us = *repeat_ms > ticks ? std::uint64_t{*repeat_ms - ticks} * 1000u : 0;
+        deadline = std::min(deadline, desktop_clock_us() + in_us);
+    }
+    block(deadline);
+    gamepad_repeats();
+    if (redraw_) {
+        redraw_ = false;
+        window_.redraw();
+    }
+}
+
+void DesktopMachine::pace_to(std::uint64_t target_us, std::uint64_t idle_until_us, bool log_lag) {
     bool oversleep = idle_until_us > target_us;
     for (;;) {
         const std::uint64_t wall = desktop_clock_us();
@@ -340,7 +398,7 @@ void DesktopMachine::pace_to(std::uint64_t target_us, std::uint64_t idle_until_u
         if (const std::uint64_t dropped = pacer_.drop_long_lag(wall, target_us)) log_.dropped(dropped);
         const std::uint64_t due = pacer_.wall_for(target_us);
         if (wall >= due) {
-            if (!oversleep) log_.lag(wall - due);
+            if (!oversleep && log_lag) log_.lag(wall - due);
             break;
         }
         if (oversleep) {
@@ -355,25 +413,20 @@ void DesktopMachine::pace_to(std::uint64_t target_us, std::uint64_t idle_until_u
 }
 
 bool DesktopMachine::block(std::uint64_t wall_deadline_us) {
+    // One precise wait on the display connection, broken only to let the
+    // speaker rest once it has fallen silent.
     for (;;) {
         const std::uint64_t now = desktop_clock_us();
+        speaker_.rest_if_quiet(now);
         if (now >= wall_deadline_us) return false;
-        const std::uint64_t left_us = wall_deadline_us - now;
-        if (left_us > 2000) {
-            // Sleep in the event queue until input comes or the deadline is
-            // a millisecond away.
+        const std::uint64_t look = speaker_.rest_check_due_us();
+        const std::uint64_t until = look != 0 && look < wall_deadline_us ? look : wall_deadline_us;
+        if (display_wait_.wait(until, gamepads_.any_open())) {
             SDL_Event e;
-            const int ms = static_cast<int>((left_us - 1000) / 1000);
-            if (SDL_WaitEventTimeout(&e, ms) != 0) {
-                handle(e);
-                while (SDL_PollEvent(&e) != 0) handle(e);
-                last_event_poll_us_ = desktop_clock_us();
-                return true;
-            }
-            continue;
+            while (SDL_PollEvent(&e) != 0) handle(e);
+            last_event_poll_us_ = desktop_clock_us();
+            return true;
         }
-        // The last stretch: a plain sleep is precise to well under a millisecond.
-        std::this_thread::sleep_for(std::chrono::microseconds(left_us));
     }
 }
 

@@ -51,6 +51,13 @@ public:
     void repeat(std::uint32_t now_ms, std::vector<DosKey>& keys);
     // Everything held is let go (the window lost focus).
     void release_all();
+    // A pad is open (SDL then has to poll it); when the held direction next
+    // repeats, in SDL_GetTicks() time, if one is held.
+    bool any_open() const { return !pads_.empty(); }
+    std::optional<std::uint32_t> next_repeat_ms() const {
+        if (!repeating_) return std::nullopt;
+        return repeating_->next_ms;
+    }
 
 private:
     // One thing a pad can hold down: a button, or one half of a stick axis.

@@ -43,6 +43,9 @@ public:
     void presented(std::uint64_t frame_wall_us, std::uint64_t end_us);
     // The clock was paced to the start of `frame` at wall time wall_us.
     void tick(std::int64_t frame, std::uint64_t wall_us);
+    // The clock went through frames in one step (a loop that only polled
+    // input, waiting for it): they count as ticks, none skipped.
+    void passed(std::int64_t frames) { ticks_ += static_cast<std::uint64_t>(frames > 0 ? frames : 0); }
     void lag(std::uint64_t us);
     void dropped(std::uint64_t us);
     void frozen(std::uint64_t total_us) { frozen_us_ = total_us; }
