@@ -373,8 +373,15 @@ TEST(Mouse, InstallingTheDriverForgetsAnUnreadPress) {
 
 namespace {
 
+// The title screen's loop: the keyboard, then the mouse.
+void poll_once() {
+    key_waiting();
+    MouseState mouse;
+    mouse_state(mouse);
+}
+
 void poll_a_while() {
-    for (int i = 0; i < 3 * empty_polls_before_idle; ++i) key_waiting();
+    for (int i = 0; i < 3 * empty_polls_before_idle; ++i) poll_once();
 }
 
 }  // namespace
@@ -404,15 +411,21 @@ TEST(OnlyPolling, APollingLoopOnlyPollsUntilItReadsTimeOrSoundsOrShowsSomething)
     putpixel(10, 10, 4);
     EXPECT_FALSE(only_polling());
     poll_a_while();
-    while (!only_polling()) key_waiting();
+    for (int i = 0; i < 1000 && !only_polling(); ++i) poll_once();
+    EXPECT_TRUE(only_polling());
     EXPECT_EQ(pc().video.changed, false);
     // So does the pointer the driver draws, once it has moved.
     p.machine.move(200, 100);
-    key_waiting();
-    while (!only_polling()) key_waiting();
+    poll_once();
+    for (int i = 0; i < 1000 && !only_polling(); ++i) poll_once();
+    EXPECT_TRUE(only_polling());
     EXPECT_EQ(pc().presented_pointer_x, 200);
-    // A key found changes nothing of that.
+    // A key delivered but not yet read keeps the loop from skipping past it;
+    // once read, the loop only polls again.
     p.machine.key('a');
+    MouseState mouse;
+    mouse_state(mouse);
+    EXPECT_FALSE(only_polling());
     EXPECT_EQ(key_waiting(), -1);
     EXPECT_EQ(read_key(), 'a');
     EXPECT_TRUE(only_polling());

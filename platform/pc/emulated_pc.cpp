@@ -123,4 +123,17 @@ void note_time_passed() { the_pc.time_observed = false; }
 
 void note_time_observed() { the_pc.time_observed = true; }
 
-bool only_polling() { return !the_pc.time_observed && !something_to_present(); }
+namespace {
+// Input delivered that the program has not looked at yet: a key in the
+// buffer, or a pointer or buttons unlike what mouse_state last reported (a
+// program that never calls the mouse routines never looks at them).
+bool input_unread() {
+    const EmulatedPc& p = the_pc;
+    if (p.keys.waiting()) return true;
+    if (p.mouse_buttons == 0 || !p.mouse.installed()) return false;
+    return p.mouse.x() != p.reported_mouse_x || p.mouse.y() != p.reported_mouse_y ||
+           p.mouse.buttons() != p.reported_mouse_buttons;
+}
+}  // namespace
+
+bool only_polling() { return !the_pc.time_observed && !something_to_present() && !input_unread(); }

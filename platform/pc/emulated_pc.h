@@ -129,8 +129,8 @@ void note_time_passed();
 // can tell how long it ran, however little it polls.
 void note_time_observed();
 // Whether, since the last wait, the game has only polled input: it read no
-// timer, changed no tone, and nothing it drew (or the pointer) is waiting to
-// be shown. Such a loop cannot tell how long it polled, so a live machine's
+// timer, changed no tone, nothing it drew (or the pointer) is waiting to be
+// shown, and no input delivered is waiting to be read. Such a loop cannot tell how long it polled, so a live machine's
 // idle may sleep until the next input (or window event) comes and then take
 // the clock to it in one step (idle_skip_target); the program sees exactly
 // what it would have seen polling all the way there.
