@@ -180,6 +180,13 @@ private:
 };
 
 namespace {
+// The game thread's own CPU time, for the run statistics.
+std::uint64_t thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
 // Beside the original's line on standard output, which speaks of VGA, say
 // in today's terms what is missing.
 Adapter no_display() {
@@ -255,7 +262,9 @@ void DesktopMachine::present(const FrameView& frame) {
     // The PC calls this as the game is about to wait after drawing, so the
     // upload and the scaling cost waiting time, not the game's.
     if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    const std::uint64_t cpu_before = log_.measuring() ? thread_cpu_us() : 0;
     window_.show(frame);
+    if (log_.measuring()) log_.present_cpu(thread_cpu_us() - cpu_before);
     const std::uint64_t frame_start = frame_start_us(frame_at(clock_.now_us()));
     log_.presented(pacer_.wall_for(frame_start), desktop_clock_us());
     open_speaker();

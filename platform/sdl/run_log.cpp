@@ -106,6 +106,8 @@ void RunLog::finish(std::uint64_t now_us) {
                  quantile(lags_us_, 0.5), quantile(lags_us_, 0.99), quantile(lags_us_, 1.0),
                  static_cast<unsigned long long>(drops_), static_cast<double>(dropped_us_) / 1000.0,
                  static_cast<double>(frozen_us_) / 1000.0);
+    std::fprintf(f, "present_cpu_median_us %llu\npresent_cpu_max_us %llu\n", quantile(present_cpu_us_, 0.5),
+                 quantile(present_cpu_us_, 1.0));
     std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());
     std::fclose(f);
 }

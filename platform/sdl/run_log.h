@@ -18,7 +18,10 @@
 //                             arrival to its delivery to the PC), lag_median_us
 //                             / lag_p99_us / lag_max_us (how late the wall was
 //                             when virtual time passed a wait's deadline),
-//                             lag_dropped_ms and lag_drops, frozen_ms, renderer
+//                             lag_dropped_ms and lag_drops, frozen_ms, renderer,
+//                             present_cpu_median_us / _max_us (the game
+//                             thread's CPU time in each present: conversion,
+//                             copy, and the hand-over to the display)
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +44,10 @@ public:
     void renderer(const std::string& name) { renderer_ = name; }
     // A picture reached the window at end_us; its frame began at frame_wall_us.
     void presented(std::uint64_t frame_wall_us, std::uint64_t end_us);
+    bool measuring() const { return !stats_path_.empty(); }
+    void present_cpu(std::uint64_t us) {
+        if (present_cpu_us_.size() < 1'000'000) present_cpu_us_.push_back(static_cast<std::uint32_t>(us));
+    }
     // The clock was paced to the start of `frame` at wall time wall_us.
     void tick(std::int64_t frame, std::uint64_t wall_us);
     // The clock went through frames in one step (a loop that only polled
@@ -57,6 +64,7 @@ private:
     std::string stats_path_;
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;
+    std::vector<std::uint32_t> present_cpu_us_;
     std::uint64_t present_late_max_us_ = 0;
     std::uint64_t presents_late_ = 0;
     std::uint64_t ticks_ = 0;
