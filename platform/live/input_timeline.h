@@ -34,6 +34,7 @@ public:
     bool empty() const { return next_ >= events_.size(); }
     // The moment of the next event to deliver (a close too); call when not empty().
     std::uint64_t next_time_us() const { return events_[next_].time_us; }
+    bool next_is_close() const { return events_[next_].kind == TimedInput::Kind::close; }
     // Events not yet delivered, a close not counted.
     std::size_t undelivered() const;
     std::uint64_t last_time_us() const { return events_.empty() ? 0 : events_.back().time_us; }

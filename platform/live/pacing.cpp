@@ -44,3 +44,16 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) 
     }
     clock_.wait_until(target_us);
 }
+
+void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next_input) {
+    std::optional<std::uint64_t> input = next_input();
+    while (!input) {
+        host_.sleep_until(host_.wall_us() + hold_still_check_us);
+        input = next_input();
+    }
+    const std::uint64_t now = clock_.now_us();
+    const std::uint64_t target = *input > now && now >= origin_us
+                                     ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
+                                     : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
+    pace_to(target, target);
+}

@@ -4,6 +4,8 @@
 // host's sleep, input stamping, and when a window's game stands still.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "platform/pc/virtual_clock.h"
 
@@ -114,6 +116,13 @@ public:
     // Virtual time moves to target_us once the wall is there; until input
     // arrives, the sleep goes on to sleep_until_us (at least the target).
     void pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us);
+    // An idle in a loop that only polls input (only_polling()): the host
+    // sleeps until next_input answers the moment of the next input, then
+    // the clock goes towards it in one step (idle_skip_target, from the
+    // frame origin origin_us), so the loop reads it exactly where it would
+    // have; virtual time stands still while nothing comes.
+    using NextInput = std::function<std::optional<std::uint64_t>()>;
+    void idle_until_input(std::uint64_t origin_us, const NextInput& next_input);
 
 private:
     PacingHost& host_;

@@ -374,7 +374,10 @@ void DesktopMachine::idle_until_input() {
     const std::uint64_t target = *input > now && now >= origin
                                      ? origin + idle_skip_target(now - origin, *input - origin)
                                      : clock_.idle_target(frame_start_us(frame_at(now) + 1));
-    if (target > now + 1) log_.passed(frame_at(target - 1) - frame_at(now));
+    if (target > now + 1) {
+        const std::int64_t through = frame_at(target - 1);
+        log_.passed(through, pacer_.wall_for(frame_start_us(through)));
+    }
     pace_to(target, target, false);
 }
 

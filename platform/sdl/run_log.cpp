@@ -52,6 +52,17 @@ void RunLog::tick(std::int64_t frame, std::uint64_t wall_us) {
     ++ticks_;
 }
 
+void RunLog::passed(std::int64_t through_frame, std::uint64_t wall_us) {
+    if (first_tick_frame_ < 0) {
+        tick(through_frame, wall_us);
+        return;
+    }
+    if (through_frame <= last_tick_frame_) return;
+    ticks_ += static_cast<std::uint64_t>(through_frame - last_tick_frame_);
+    last_tick_frame_ = through_frame;
+    last_tick_us_ = wall_us;
+}
+
 void RunLog::lag(std::uint64_t us) {
     if (lags_us_.size() < 10'000'000) lags_us_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(us, UINT32_MAX)));
 }

@@ -52,7 +52,8 @@ public:
     void tick(std::int64_t frame, std::uint64_t wall_us);
     // The clock went through frames in one step (a loop that only polled
     // input, waiting for it): they count as ticks, none skipped.
-    void passed(std::int64_t frames) { ticks_ += static_cast<std::uint64_t>(frames > 0 ? frames : 0); }
+    // Every frame up to through_frame began on the way (the last at wall_us).
+    void passed(std::int64_t through_frame, std::uint64_t wall_us);
     void lag(std::uint64_t us);
     void dropped(std::uint64_t us);
     void frozen(std::uint64_t total_us) { frozen_us_ = total_us; }

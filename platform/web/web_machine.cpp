@@ -139,7 +139,17 @@ void WebMachine::wait_until(std::uint64_t deadline_us) {
 }
 
 void WebMachine::idle(std::uint64_t frame_boundary_us) {
-    clock_.idle(frame_boundary_us, config_.idle_quantum_us);
+    // A loop that only polls input sleeps until the input comes: the page
+    // then wakes for nothing else (a script's input is known ahead).
+    if (only_polling() && config_.idle_quantum_us == idle_quantum_us) {
+        clock_.idle_until_input(frame_origin_us(), [this]() -> std::optional<std::uint64_t> {
+            // The page passes a script's close by: nothing comes after it.
+            if (input_.empty() || input_.next_is_close()) return std::nullopt;
+            return input_.next_time_us();
+        });
+    } else {
+        clock_.idle(frame_boundary_us, config_.idle_quantum_us);
+    }
     report_clock();
 }
 
