@@ -1,5 +1,7 @@
 #include "platform/live/pacing.h"
 
+#include "platform/pc/emulated_pc.h"
+
 void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
     offset_us_ = static_cast<std::int64_t>(wall_us) - static_cast<std::int64_t>(virtual_us);
 }
@@ -26,7 +28,7 @@ void Pacer::thaw(std::uint64_t wall_us) {
     frozen_total_us_ += spent;
 }
 
-void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) {
+void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us, bool observe_lag) {
     bool oversleep = sleep_until_us > target_us;
     for (;;) {
         const std::uint64_t wall = host_.wall_us();
@@ -36,13 +38,21 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) 
             continue;
         }
         pacer_.thaw(wall);
-        pacer_.drop_long_lag(wall, target_us);
+        if (const std::uint64_t dropped = pacer_.drop_long_lag(wall, target_us); dropped != 0 && observer_ != nullptr)
+            observer_->lag_dropped(dropped);
         const std::uint64_t due = pacer_.wall_for(target_us);
-        if (wall >= due) break;
+        if (wall >= due) {
+            if (!oversleep && observe_lag && observer_ != nullptr) observer_->lag(wall - due);
+            break;
+        }
         // Input ends an oversleep: on to the target only.
         if (host_.sleep_until(oversleep ? pacer_.wall_for(sleep_until_us) : due)) oversleep = false;
     }
     clock_.wait_until(target_us);
+    if (observer_ == nullptr) return;
+    // On the PC's frames, which count from its clock's origin.
+    const std::int64_t frame = frame_at(target_us);
+    if (frame_start_us(frame) == target_us) observer_->tick(frame, host_.wall_us());
 }
 
 void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next_input) {
@@ -55,5 +65,9 @@ void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next
     const std::uint64_t target = *input > now && now >= origin_us
                                      ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
                                      : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
-    pace_to(target, target);
+    if (observer_ != nullptr && target > now + 1) {
+        const std::int64_t through = frame_at(target - 1);
+        observer_->passed(through, pacer_.wall_for(frame_start_us(through)));
+    }
+    pace_to(target, target, false);
 }

@@ -91,6 +91,23 @@ public:
     virtual bool holds_still() { return false; }
 };
 
+// What a paced clock can tell about how it keeps time, for a machine's
+// statistics (the desktop's --stats): every hook is optional.
+class PaceObserver {
+public:
+    virtual ~PaceObserver() = default;
+    // How late the wall was as virtual time passed a wait's deadline (an
+    // idle poll's oversleep to the boundary is not counted).
+    virtual void lag(std::uint64_t) {}
+    // A lag beyond the limit was dropped.
+    virtual void lag_dropped(std::uint64_t) {}
+    // Virtual time was paced to the first moment of `frame`, at wall_us.
+    virtual void tick(std::int64_t /*frame*/, std::uint64_t /*wall_us*/) {}
+    // A loop that only polled input skipped ahead: every frame up to
+    // through_frame began on the way, the last at wall_us.
+    virtual void passed(std::int64_t /*through_frame*/, std::uint64_t /*wall_us*/) {}
+};
+
 // The virtual clock run paced: a wait moves virtual time to its deadline
 // once the wall has reached it; an empty poll moves it by the quantum, and
 // when that is still ahead of the wall it sleeps on to the frame boundary
@@ -108,14 +125,27 @@ public:
 
     std::uint64_t now_us() const { return clock_.now_us(); }
     const Pacer& pacer() const { return pacer_; }
+    void set_observer(PaceObserver* observer) { observer_ = observer; }
+
+    // The current virtual moment is due now (the wall's time since, spent
+    // bringing a window up, is not the game's).
+    void restart() { pacer_.start(host_.wall_us(), clock_.now_us()); }
+    // Held still from wall_us on (nothing when already so); a thaw shifts the
+    // pacer by the time spent still. The host's holds_still also freezes.
+    void freeze(std::uint64_t wall_us) { pacer_.freeze(wall_us); }
+    void thaw(std::uint64_t wall_us) { pacer_.thaw(wall_us); }
 
     void wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
-    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
-        pace_to(clock_.idle_target(frame_boundary_us, quantum_us), frame_boundary_us);
+    // An empty poll; `oversleep`: the host may sleep on to the frame
+    // boundary (not when input is already queued before it).
+    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us, bool oversleep = true) {
+        const std::uint64_t target = clock_.idle_target(frame_boundary_us, quantum_us);
+        pace_to(target, oversleep ? frame_boundary_us : target);
     }
     // Virtual time moves to target_us once the wall is there; until input
     // arrives, the sleep goes on to sleep_until_us (at least the target).
-    void pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us);
+    // observe_lag false: a skip's lateness is the input's, not the clock's.
+    void pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us, bool observe_lag = true);
     // An idle in a loop that only polls input (only_polling()): the host
     // sleeps until next_input answers the moment of the next input, then
     // the clock goes towards it in one step (idle_skip_target, from the
@@ -126,6 +156,7 @@ public:
 
 private:
     PacingHost& host_;
+    PaceObserver* observer_ = nullptr;
     VirtualClock clock_;
     Pacer pacer_;
 };
