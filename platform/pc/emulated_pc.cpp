@@ -136,4 +136,7 @@ bool input_unread() {
 }
 }  // namespace
 
-bool only_polling() { return !the_pc.time_observed && !something_to_present() && !input_unread(); }
+bool only_polling() {
+    // Without a machine no program runs: whoever drives the clock can see it.
+    return current_machine != nullptr && !the_pc.time_observed && !something_to_present() && !input_unread();
+}
