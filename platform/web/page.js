@@ -41,32 +41,8 @@ var Veklija = (function () {
       wakeUp(why);
     }
     page.waker = finish;
-    if (!sleepOnAnimationFrames(ms, finish)) page.timer = setTimeout(function () { finish(0); }, ms);
+    page.timer = setTimeout(function () { finish(0); }, ms);
   };
-
-  // While the page is shown, a sleep ends on the first of the browser's own
-  // animation frames at or after its moment: the game's tick then runs
-  // where the browser draws anyway, with no timer task of its own. A timer
-  // a frame later still ends it should the frames be slow (a 30 Hz display,
-  // a busy browser), so the game's speed never depends on the display.
-  // Longer sleeps (a loop waiting for input) stay on one timer: frames
-  // would wake the page 60 times a second for nothing.
-  var frameMs = 1000 / 60;
-  function sleepOnAnimationFrames(ms, finish) {
-    if (document.hidden || ms < 1 || ms > 2 * frameMs) return false;
-    var due = performance.now() + ms;
-    var stopped = false;
-    function look() {
-      if (stopped) return;
-      if (performance.now() >= due) { finish(0); return; }
-      requestAnimationFrame(look);
-    }
-    requestAnimationFrame(look);
-    page.timer = setTimeout(function () { finish(0); }, ms + frameMs);
-    var end = page.waker;
-    page.waker = function (why) { stopped = true; end(why); };
-    return true;
-  }
 
   function wake(why) { if (page.waker) page.waker(why); }
 
