@@ -17,8 +17,10 @@ void LiveSession::replay(InputTimeline input, bool ends_session) {
 }
 
 void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) {
-    // The skip counts polls of the usual quantum; a script's own quantum idles as it says.
-    if (quantum_us == idle_quantum_us && only_polling() && !frozen()) {
+    // The skip counts polls of the usual quantum; a script's own quantum
+    // idles as it says. A replay is read as the clock comes to it, so its
+    // next moment is not known ahead: it idles as it always did.
+    if (quantum_us == idle_quantum_us && !replay_ && only_polling() && !frozen()) {
         clock_.idle_until_input(frame_origin_us(), [this] { return next_input_us(); });
         return;
     }

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <functional>
 
+#include "platform/script/recording_header.h"
+
 namespace {
 
-constexpr const char* program_version = "1.0";
+constexpr const char* program_version = veklija_version;
 
 // One row a command-line option: its name, the argument it takes (empty for
 // none), its line in --help, and what it does to the options.
@@ -89,9 +91,14 @@ std::string usage() {
             "Developer options:\n";
     list(true);
     text += "\n"
+            "Game controller: the d-pad or the left stick are the arrows, A Enter, B and\n"
+            "Back Esc, Start Tab (pause), X 'O', Y 'I', left shoulder 'S' (sound), right\n"
+            "shoulder 'L' (level), either trigger 'D' (destroying falling blocks).\n"
+            "\n"
             "Exit status: 0 when the game ends or the window is closed, 1 when the\n"
-            "graphics cannot start, 2 for a bad command line or a recording that\n"
-            "cannot be written.\n";
+            "graphics cannot start, 2 for a bad command line, a recording to replay\n"
+            "that cannot be read, or a recording, log or statistics file that could\n"
+            "not be written whole (said at once on standard error; the game goes on).\n";
     return text;
 }
 

@@ -22,11 +22,17 @@
 //                             present_cpu_median_us / _max_us (the game
 //                             thread's CPU time in each present: conversion,
 //                             copy, and the hand-over to the display)
+// The delays are kept only with --stats, in histograms of a fixed size
+// (delay_histogram.h): the median and p99 to within 1.6 % above 1 ms and
+// exact below, the maxima exact. A write that fails is told
+// (platform/live/output_failure.h).
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/sdl/delay_histogram.h"
 
 class RunLog {
 public:
@@ -46,7 +52,7 @@ public:
     void presented(std::uint64_t frame_wall_us, std::uint64_t end_us);
     bool measuring() const { return !stats_path_.empty(); }
     void present_cpu(std::uint64_t us) {
-        if (present_cpu_us_.size() < 1'000'000) present_cpu_us_.push_back(static_cast<std::uint32_t>(us));
+        if (delays_) delays_->present_cpu.add(us);
     }
     // The clock was paced to the start of `frame` at wall time wall_us.
     void tick(std::int64_t frame, std::uint64_t wall_us);
@@ -61,11 +67,12 @@ public:
     void finish(std::uint64_t now_us);
 
 private:
+    void traced();
     std::FILE* trace_ = nullptr;
+    std::string trace_path_;
     std::string stats_path_;
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;
-    std::vector<std::uint32_t> present_cpu_us_;
     std::uint64_t present_late_max_us_ = 0;
     std::uint64_t presents_late_ = 0;
     std::uint64_t ticks_ = 0;
@@ -78,8 +85,12 @@ private:
     std::uint64_t speaker_changes_ = 0;
     double speaker_latency_mean_ms_ = 0;
     double speaker_latency_max_ms_ = 0;
-    std::vector<std::uint32_t> input_delays_us_;
-    std::vector<std::uint32_t> lags_us_;
+    struct Delays {
+        DelayHistogram input;
+        DelayHistogram lags;
+        DelayHistogram present_cpu;
+    };
+    std::unique_ptr<Delays> delays_;  // only with --stats
     std::uint64_t dropped_us_ = 0;
     std::uint64_t drops_ = 0;
     std::uint64_t frozen_us_ = 0;

@@ -13,15 +13,18 @@ int veklija_page_hidden();
 // A 640 x 480 RGBA picture, the pointer already drawn in; where the pointer
 // is, for the test hooks.
 void veklija_page_present(const std::uint8_t* rgba, int pointer_x, int pointer_y, int pointer_visible);
-// The next host event: fills kind, a, b and the wall-clock time it arrived
-// and answers 1, or answers 0 when there is none.
-int veklija_page_take_input(int* kind_a_b, double* arrived_ms);
+// The next host event: fills kind, a, b, c, d and the wall-clock time it
+// arrived and answers 1, or answers 0 when there is none.
+int veklija_page_take_input(int* kind_a_b_c_d, double* arrived_ms);
 void veklija_page_tone(double at_us, double hz);
 // Script hooks: a shot (640 x 480 RGBA of video memory) or a state dump.
 void veklija_page_shot(const char* name, const std::uint8_t* rgba);
 void veklija_page_state(const char* name, const char* json);
-// The script text fetched from the page's ?script= (malloc'd), or null.
-char* veklija_page_script();
+// The size in bytes of the script fetched for the page's ?script=, or -1
+// when there is none; up to size of its bytes from offset on into `into`,
+// answering how many (0 at its end).
+double veklija_page_script_size();
+int veklija_page_script_read(double offset, char* into, int size);
 // ?seed=N, or -1 when the page was given none.
 double veklija_page_seed();
 // Virtual milliseconds now and the frames the game waited for, for the page's figures.
@@ -33,5 +36,12 @@ void veklija_page_dev_log(const char* line);
 void veklija_page_ended(int code);
 }
 
-// Kinds of host events, as the page queues them.
-enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4 };
+// Traps when the page's test hook asked for it (main.cpp; a test of the
+// page's end on an uncaught error); the machine calls it at each pump.
+void web_trap_if_armed();
+
+// Kinds of host events, as the page queues them. A pad's state is a: the
+// pad's number, b: its buttons (bits by PadButton), c: the left stick's x
+// and y, d: the left and right triggers (each a 16-bit pair, low half
+// first); a pad gone is a: its number.
+enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4, pad = 5, pad_gone = 6 };

@@ -28,7 +28,7 @@ void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& pal
 
 SessionConfig config_for(const WebSetup& setup) {
     SessionConfig config;
-    if (setup.script) config = setup.script->config;
+    if (setup.script) config = setup.script->setup().config;
     else config.mouse_buttons = 3;
     return config;
 }
@@ -47,7 +47,7 @@ WebMachine::WebMachine(WebSetup setup)
     if (setup.script) schedule(*setup.script);
 }
 
-void WebMachine::schedule(const Script& script) {
+void WebMachine::schedule(ScriptStream& script) {
     scripted_ = true;
     ScriptOutputs outputs;
     outputs.shot = [this](const std::string& name) {
@@ -59,11 +59,10 @@ void WebMachine::schedule(const Script& script) {
         const std::string json = json_object({platform_state_members(now_us()), above});
         veklija_page_state(name.c_str(), json.c_str());
     };
-    InputTimeline input;
-    InputSchedule schedule(input);
-    schedule_script(script, schedule, outputs);
     // The page does not close after a script, unlike the runner: the
     // program goes on for whoever watches, so the script's close is passed by.
+    InputTimeline input;
+    script.attach(input, outputs);
     session_.replay(std::move(input), false);
 }
 
@@ -76,9 +75,18 @@ void WebMachine::present(const FrameView& frame) {
 }
 
 void WebMachine::take_events() {
-    int fields[3] = {0, 0, 0};
+    int fields[5] = {0, 0, 0, 0, 0};
     double arrived_ms = 0;
     while (veklija_page_take_input(fields, &arrived_ms) != 0) {
+        const auto arrived_wall_us = static_cast<std::uint64_t>(arrived_ms * 1000.0);
+        if (static_cast<PageEvent>(fields[0]) == PageEvent::pad) {
+            take_pad(fields[1], fields, arrived_wall_us);
+            continue;
+        }
+        if (static_cast<PageEvent>(fields[0]) == PageEvent::pad_gone) {
+            pads_.removed(fields[1]);
+            continue;
+        }
         TimedInput e;
         switch (static_cast<PageEvent>(fields[0])) {
         case PageEvent::key: e.kind = TimedInput::Kind::key; break;
@@ -91,11 +99,43 @@ void WebMachine::take_events() {
         e.b = fields[2];
         // A tap goes down and up within a frame: the mouse driver keeps the
         // press until the game has read it, as for every machine's clicks.
-        session_.host_input(std::move(e), static_cast<std::uint64_t>(arrived_ms * 1000.0));
+        session_.host_input(std::move(e), arrived_wall_us);
+    }
+    if (!scripted_) {
+        pads_.repeat(wall_us() / 1000, pad_keys_);
+        queue_pad_keys();
     }
 }
 
-void WebMachine::pump(InputSink& sink) { session_.pump(sink); }
+void WebMachine::take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us) {
+    PadState state;
+    state.buttons = static_cast<std::uint32_t>(fields[2]);
+    auto low = [](int v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu); };
+    auto high = [](int v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) >> 16); };
+    state.axis(PadAxis::left_x) = low(fields[3]);
+    state.axis(PadAxis::left_y) = high(fields[3]);
+    state.axis(PadAxis::left_trigger) = low(fields[4]);
+    state.axis(PadAxis::right_trigger) = high(fields[4]);
+    pads_.update(pad, state, arrived_wall_us / 1000, pad_keys_);
+    queue_pad_keys();
+}
+
+// The pad's keys, stamped as keys from the keyboard are: at the moment they
+// came (a repeat when it came due).
+void WebMachine::queue_pad_keys() {
+    for (const PadKeyPress& k : pad_keys_) {
+        TimedInput e;
+        e.kind = k.extended ? TimedInput::Kind::extended : TimedInput::Kind::key;
+        e.a = k.code;
+        session_.host_input(std::move(e), k.at_ms * 1000);
+    }
+    pad_keys_.clear();
+}
+
+void WebMachine::pump(InputSink& sink) {
+    web_trap_if_armed();
+    session_.pump(sink);
+}
 
 void WebMachine::set_tone(std::uint64_t at_us, double hz) { veklija_page_tone(static_cast<double>(at_us), hz); }
 

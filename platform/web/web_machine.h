@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "platform/live/live_session.h"
+#include "platform/script/script_schedule.h"
 #include "platform/pc/machine.h"
+#include "platform/live/pad_keys.h"
 #include "platform/script/script.h"
 #include "platform/script/session_config.h"
 
 struct WebSetup {
-    std::optional<Script> script;        // scripted input in place of the player's
+    // Scripted input in place of the player's: a checked script, read as the
+    // clock comes to it (it outlives the machine).
+    ScriptStream* script = nullptr;
     std::optional<std::uint32_t> seed;   // what time_seconds answers, for the whole run
     // JSON members of the layers above platform/, for the script's state dumps.
     std::function<std::string()> state_members;
@@ -53,7 +57,9 @@ private:
     void take_events() override;
     void look_at_presence(WindowPresence& presence) override;
 
-    void schedule(const Script& script);
+    void take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us);
+    void queue_pad_keys();
+    void schedule(ScriptStream& script);
     void report_clock();
 
     SessionConfig config_;
@@ -62,6 +68,10 @@ private:
     LiveSession session_;
     std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
     bool scripted_ = false;            // the script's input replaces the player's
+    // The page's pads, polled each frame, as keys on the same timeline (the
+    // desktop's mapping, platform/live/pad_keys.h).
+    PadKeys pads_;
+    std::vector<PadKeyPress> pad_keys_;
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;

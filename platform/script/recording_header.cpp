@@ -1,0 +1,20 @@
+#include "platform/script/recording_header.h"
+
+namespace {
+constexpr const char* before_version = "# veklija ";
+constexpr const char* after_version = " recording";
+}  // namespace
+
+std::string recording_header() { return std::string(before_version) + veklija_version + after_version; }
+
+std::optional<std::string> parse_recording_header(const std::string& line) {
+    std::string l = line;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const std::string head = before_version, tail = after_version;
+    if (l.size() <= head.size() + tail.size() || l.compare(0, head.size(), head) != 0 ||
+        l.compare(l.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    std::string version = l.substr(head.size(), l.size() - head.size() - tail.size());
+    if (version.find_first_of(" \t") != std::string::npos) return std::nullopt;
+    return version;
+}
