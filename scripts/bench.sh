@@ -5,7 +5,8 @@
 #   - scripts/measure-desktop.sh: CPU on the title screen and in play, tick
 #     rate, lag of virtual time behind the wall, input arrival to delivery;
 #     once on a quiet machine, once with every core busy (--load)
-#   - scripts/measure-key-to-picture.sh: XTest key to the changed pixel
+#   - scripts/measure-key-to-picture.sh: XTest key to the changed pixel, in
+#     play and on the title screen (--title)
 #   - scripts/measure-startup.sh: launch to the first title frame, peak
 #     memory, OpenGL libraries mapped (by default, and with dummy audio)
 # The browser rows come from scripts/measure-web.sh (not run here).
@@ -77,6 +78,11 @@ else
         "$(cpu quiet 'on the title') %" "$how"
     row "CPU, in play at level 1, $play_s s, two arrows a second" "$(cpu quiet 'in play') %" "$how"
     row "the same two with every core busy" "$(cpu loaded 'on the title') % / $(cpu loaded 'in play') %" "$how_load"
+    wakes() { sed -n "s/^CPU $2.*, \([0-9.]*\) wake-ups\/s in all.*/\1/p" "$work/$1"; }
+    row "wake-ups a second, whole process (every thread), title screen / in play" \
+        "$(wakes quiet 'on the title') / $(wakes quiet 'in play')" "$how (schedstat)"
+    row "CPU time of one present, game thread (median / max over the run)" \
+        "$(stat present_cpu_median_us "$work/quiet.stats") us / $(stat present_cpu_max_us "$work/quiet.stats") us" "--stats present_cpu_*"
     for run in quiet loaded; do
         s="$work/$run.stats"
         label=$([ $run = quiet ] && echo "quiet" || echo "every core busy")
@@ -93,6 +99,10 @@ else
     scripts/measure-key-to-picture.sh "$build/veklija" 100 >"$work/k2p" 2>&1 || true
     row "key to picture: XTest arrow to the cursor frame's pixel changing, 100 presses" \
         "$(sed -n 's/^key_to_picture_ms //p' "$work/k2p" | sed 's/ mean.*//') ms" "\`measure-key-to-picture.sh\`"
+
+    scripts/measure-key-to-picture.sh --title "$build/veklija" 100 >"$work/k2p-title" 2>&1 || true
+    row "key to picture on the title screen: XTest I to the instructions' first page, 100 presses" \
+        "$(sed -n 's/^key_to_picture_ms //p' "$work/k2p-title" | sed 's/ mean.*//') ms" "\`measure-key-to-picture.sh --title\`"
 
     scripts/measure-startup.sh "$build/veklija" 5 >"$work/start" 2>&1 || true
     scripts/measure-startup.sh "$build/veklija" 5 SDL_AUDIODRIVER=dummy >"$work/start-dummy" 2>&1 || true

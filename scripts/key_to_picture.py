@@ -19,7 +19,13 @@ another core (the machine has many); with a 0.2 ms sleep between reads the
 figures came out the same within that blur. Each key is released once the change is
 seen, and the next press comes 25 to 25 + 16.7 ms after that.
 
-Usage: key_to_picture.py WINDOW_ID [PRESSES, default 100]
+With `title` it stays on the title screen instead: I, timed to the first
+page of the instructions (a pixel of the title's yellow, at 50,200, that
+the instructions' grey panel covers), then three Spaces back to the title
+(not timed) before the next I. The title screen only polls the keyboard and
+the mouse, so nothing there waits for a tick.
+
+Usage: key_to_picture.py WINDOW_ID [PRESSES, default 100] [title]
 Prints one "latency_ms V" line per press, then a summary."""
 import ctypes
 import ctypes.util
@@ -71,7 +77,7 @@ def load_x():
 
 
 class Probe:
-    def __init__(self, window):
+    def __init__(self, window, point=None):
         self.x, self.xtst = load_x()
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
@@ -84,8 +90,9 @@ class Probe:
         scale = min(attributes.width / SCREEN_W, attributes.height / SCREEN_H)
         left = (attributes.width - SCREEN_W * scale) / 2
         top = (attributes.height - SCREEN_H * scale) / 2
-        self.px = int(left + (PROBE[0] + 0.5) * scale)
-        self.py = int(top + (PROBE[1] + 0.5) * scale)
+        point = point or PROBE
+        self.px = int(left + (point[0] + 0.5) * scale)
+        self.py = int(top + (point[1] + 0.5) * scale)
         self.scale = scale
 
     def pixel(self):
@@ -127,9 +134,63 @@ def quantile(values, q):
     return ordered[min(len(ordered) - 1, int(round(q * (len(ordered) - 1))))]
 
 
+TITLE_PROBE = (50, 200)
+TITLE_YELLOW, PANEL_GREY = 0xFFFF55, 0xAAAAAA
+
+
+def summary(presses, latencies, missed, probe, intervals, reads, reading_s):
+    print("presses %d, seen %d, missed %d (window scale %.2f, pixel %d,%d)"
+          % (presses, len(latencies), missed, probe.scale, probe.px, probe.py))
+    print("key_to_picture_ms min %.2f median %.2f p90 %.2f max %.2f mean %.2f"
+          % (min(latencies), statistics.median(latencies), quantile(latencies, 0.9), max(latencies),
+             statistics.mean(latencies)))
+    print("read_ms mean %.3f over %d reads; the read that saw the change: median %.3f max %.3f"
+          % (reading_s * 1000 / reads, reads, statistics.median(intervals), max(intervals)))
+
+
+def title(window, presses):
+    probe = Probe(window, TITLE_PROBE)
+    probe.x.XSetInputFocus(probe.display, window, 1, 0)
+    probe.x.XSync(probe.display, 0)
+    time.sleep(1.0)
+    if probe.wait_for(TITLE_YELLOW, 5) is None:
+        print("no title screen (pixel %06x)" % probe.pixel())
+        return 1
+    rng = random.Random(1)
+    latencies, intervals = [], []
+    reads, reading_s, missed = 0, 0.0, 0
+    for n in range(presses):
+        t0 = time.perf_counter()
+        probe.key("i", True)
+        seen = probe.wait_for(PANEL_GREY, 0.5)
+        probe.key("i", False)
+        if seen is None:
+            missed += 1
+            print("press %d: no change within 500 ms" % n)
+        else:
+            latencies.append((seen[0] - t0) * 1000)
+            intervals.append(seen[2] * 1000)
+            reads += seen[1]
+            reading_s += seen[3]
+            print("latency_ms %.3f" % latencies[-1])
+        for _ in range(3):
+            time.sleep(0.05)
+            probe.tap("space")
+        if probe.wait_for(TITLE_YELLOW, 2) is None:
+            print("the title screen did not come back")
+            return 1
+        time.sleep(0.025 + rng.random() * FRAME_MS / 1000)
+    if not latencies:
+        return 1
+    summary(presses, latencies, missed, probe, intervals, reads, reading_s)
+    return 0 if missed == 0 else 1
+
+
 def main():
     window = int(sys.argv[1], 0)
     presses = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    if len(sys.argv) > 3 and sys.argv[3] == "title":
+        return title(window, presses)
     probe = Probe(window)
     probe.x.XSetInputFocus(probe.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
     probe.x.XSync(probe.display, 0)
@@ -166,13 +227,7 @@ def main():
         time.sleep(0.025 + rng.random() * FRAME_MS / 1000)
     if not latencies:
         return 1
-    print("presses %d, seen %d, missed %d (window scale %.2f, pixel %d,%d)"
-          % (presses, len(latencies), missed, probe.scale, probe.px, probe.py))
-    print("key_to_picture_ms min %.2f median %.2f p90 %.2f max %.2f mean %.2f"
-          % (min(latencies), statistics.median(latencies), quantile(latencies, 0.9), max(latencies),
-             statistics.mean(latencies)))
-    print("read_ms mean %.3f over %d reads; the read that saw the change: median %.3f max %.3f"
-          % (reading_s * 1000 / reads, reads, statistics.median(intervals), max(intervals)))
+    summary(presses, latencies, missed, probe, intervals, reads, reading_s)
     return 0 if missed == 0 else 1
 
 

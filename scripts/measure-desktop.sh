@@ -56,8 +56,11 @@ cpu_percent() {  # seconds
     local a b
     threads >"$work/threads.a"; a=$(cpu_ns); sleep "$1"; b=$(cpu_ns); threads >"$work/threads.b"
     awk -v d=$((b - a)) -v s="$1" 'BEGIN { printf "%.2f %% of one core", 100 * d / 1e9 / s }'
+    # Each thread's share and wake-ups (schedstat's third field: times it
+    # was scheduled in), then the whole process's wake-ups.
     join <(sort "$work/threads.a") <(sort "$work/threads.b") 2>/dev/null |
-        awk -v s="$1" '{ printf " [%s %.2f %%, %.0f wake-ups/s]", $1, 100 * ($5 - $2) / 1e9 / s, ($7 - $4) / s }'
+        awk -v s="$1" '{ printf " [%s %.2f %%, %.0f wake-ups/s]", $1, 100 * ($5 - $2) / 1e9 / s, ($7 - $4) / s; w += $7 - $4 }
+                       END { printf ", %.1f wake-ups/s in all", w / s }'
 }
 
 if [ "$load" -eq 1 ]; then

@@ -5,12 +5,16 @@
 # many arrow presses at random phases of the frame clock
 # (scripts/key_to_picture.py says how it is read). Not a test: it prints figures.
 #
-#   scripts/measure-key-to-picture.sh [path/to/veklija] [presses, default 100] [game option]...
+#   scripts/measure-key-to-picture.sh [--title] [path/to/veklija] [presses, default 100] [game option]...
+#
+# --title: I on the title screen to the instructions' first page instead.
 #
 # With --stats the game's own run statistics follow (input arrival to
 # delivery, presents).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=""
+[ "${1:-}" = "--title" ] && { mode=title; shift; }
 game="${1:-build/veklija}"
 presses="${2:-100}"
 shift $(($# < 2 ? $# : 2))
@@ -42,7 +46,7 @@ done
 [ -n "$window" ] || { echo "the window did not appear"; exit 1; }
 
 status=0
-python3 scripts/key_to_picture.py "$window" "$presses" >"$work/probe" || status=$?
+python3 scripts/key_to_picture.py "$window" "$presses" $mode >"$work/probe" || status=$?
 kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_machine.h"
 #include "platform/live/live_session.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/keyboard_buffer.h"
@@ -323,6 +324,34 @@ TEST(LiveSession, TheObserverSeesLagDropsTicksAtFrameStartsAndPresents) {
     ASSERT_EQ(stats.presents.size(), 1u);
     EXPECT_EQ(stats.presents[0].first, session.pacer().wall_for(frame_start_us(first + 2)));
     EXPECT_EQ(stats.presents[0].second, host.wall);
+}
+
+// A program that only polls input (a PC booted, nothing drawn, no timer
+// read): the host sleeps until the input comes, and the clock skips there
+// so that the input is read exactly where polling all the way would have.
+TEST(LiveSession, APurePollingLoopSleepsUntilTheInputAndReadsItWhereTheWalkWould) {
+    HeadlessMachine machine;
+    boot_pc(machine);
+    Live live;
+    const std::uint64_t arrival = 700333;
+    live.host.arrivals.push_back({start_wall + arrival, key('a')});
+    // The PC's own keyboard: a key it holds unread is input the loop has yet to see.
+    InputSink sink{pc().keys, pc().mouse};
+    int idles = 0;
+    while (idles < 100000) {
+        if (live.session.pump(sink) || !live.watch.seen.empty()) break;
+        live.session.idle(next_frame_offset_us(live.session.now_us()));
+        ++idles;
+    }
+    EXPECT_FALSE(only_polling()) << "a key waits unread";
+    detach_machine();
+    ASSERT_EQ(live.watch.seen.size(), 1u);
+    // Polling all the way, one idle each, the key is delivered at the first
+    // poll at or after its stamp.
+    const std::uint64_t walked = after_idle_polls(0, idle_polls_before(0, arrival) + 1);
+    EXPECT_EQ(live.watch.seen[0], (Delivery{arrival, walked, TimedInput::Kind::key, 'a'}));
+    EXPECT_LT(idles, 30) << "the loop's idles were walked, not skipped";
+    EXPECT_EQ(idles % idle_skip_multiple, idle_polls_before(0, arrival) % idle_skip_multiple + 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc/dos_key_codes.h"
+#include "platform/pc/graphics.h"
 #include "platform/pc/mouse_driver.h"
 #include "tests/support/headless_pc.h"
 
@@ -369,3 +370,63 @@ TEST(Mouse, InstallingTheDriverForgetsAnUnreadPress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title screen's loop: the keyboard, then the mouse.
+void poll_once() {
+    key_waiting();
+    MouseState mouse;
+    mouse_state(mouse);
+}
+
+void poll_a_while() {
+    for (int i = 0; i < 3 * empty_polls_before_idle; ++i) poll_once();
+}
+
+}  // namespace
+
+TEST(OnlyPolling, APollingLoopOnlyPollsUntilItReadsTimeOrSoundsOrShowsSomething) {
+    HeadlessPc p;
+    wait_retrace();  // the picture main drew is up
+    poll_a_while();
+    EXPECT_TRUE(only_polling());
+    // The time of day tells a loop how long it ran: not until the next wait.
+    (void)time_seconds();
+    poll_a_while();
+    EXPECT_FALSE(only_polling());
+    delay_ms(1);
+    EXPECT_TRUE(only_polling());
+    // A tone change, likewise.
+    tone_on(440);
+    poll_a_while();
+    EXPECT_FALSE(only_polling());
+    wait_retrace();
+    tone_off();
+    EXPECT_FALSE(only_polling());
+    wait_retrace();
+    poll_a_while();
+    EXPECT_TRUE(only_polling());
+    // A drawing waits for its frame to be shown; once it is, the loop only polls again.
+    putpixel(10, 10, 4);
+    EXPECT_FALSE(only_polling());
+    poll_a_while();
+    for (int i = 0; i < 1000 && !only_polling(); ++i) poll_once();
+    EXPECT_TRUE(only_polling());
+    EXPECT_EQ(pc().video.changed, false);
+    // So does the pointer the driver draws, once it has moved.
+    p.machine.move(200, 100);
+    poll_once();
+    for (int i = 0; i < 1000 && !only_polling(); ++i) poll_once();
+    EXPECT_TRUE(only_polling());
+    EXPECT_EQ(pc().presented_pointer_x, 200);
+    // A key delivered but not yet read keeps the loop from skipping past it;
+    // once read, the loop only polls again.
+    p.machine.key('a');
+    MouseState mouse;
+    mouse_state(mouse);
+    EXPECT_FALSE(only_polling());
+    EXPECT_EQ(key_waiting(), -1);
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_TRUE(only_polling());
+}

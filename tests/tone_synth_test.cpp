@@ -230,3 +230,33 @@ TEST(ToneSynth, SilenceIsSilent) {
     synth.render(y.data(), y.size());
     EXPECT_TRUE(synth.silent());
 }
+
+TEST(ToneSynth, RestsOnlyOnceTheTailHasFaded) {
+    // A stopped tone is silent at once but its filters still ring out; the
+    // device may stop only once the output is zero, so that the stream it
+    // later goes on with starts where it stopped.
+    ToneSynth synth(48000);
+    EXPECT_TRUE(synth.at_rest());
+    std::vector<float> y(48);  // a millisecond at a time, to see the tail
+    synth.schedule(0, speaker_hz(1000));
+    synth.render(y.data(), y.size());
+    EXPECT_FALSE(synth.at_rest());
+    synth.schedule(synth.position(), 0);
+    std::size_t rendered = 0;
+    float last = 0;
+    bool silent_before_rest = false;
+    while (!synth.at_rest() && rendered < 48000) {
+        synth.render(y.data(), y.size());
+        rendered += y.size();
+        last = y.back();
+        if (synth.silent() && !synth.at_rest()) silent_before_rest = true;
+    }
+    EXPECT_TRUE(silent_before_rest) << "the tail was not waited for";
+    EXPECT_LT(rendered, 48000u / 10) << "resting took more than 100 ms";
+    EXPECT_LT(std::fabs(last), 1e-4);
+    // Going on from rest: the next tone fades in from zero.
+    synth.schedule(synth.position(), speaker_hz(100));
+    synth.render(y.data(), y.size());
+    EXPECT_LT(std::fabs(y[0]), 1e-3);
+    EXPECT_LT(max_step(y, 0, y.size()), 0.05);
+}

@@ -3,6 +3,7 @@
 // time), lag drop, freezing, and input stamped on arrival.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -289,3 +290,50 @@ TEST(ScriptAt, MovesTheCursorToAnAbsoluteMicrosecondNeverBack) {
 }
 
 }  // namespace
+
+// The polls a pure polling loop would make, walked one by one.
+std::vector<std::uint64_t> walked_idle_polls(std::uint64_t from_us, std::uint64_t count, std::uint64_t quantum_us) {
+    VirtualClock clock;
+    clock.wait_until(from_us);
+    std::vector<std::uint64_t> at;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        clock.idle(next_frame_offset_us(clock.now_us()), quantum_us);
+        at.push_back(clock.now_us());
+    }
+    return at;
+}
+
+TEST(VirtualClock, IdlePollsCountedMatchThePollsWalked) {
+    for (std::uint64_t quantum : {1000u, 300u, 16667u, 40000u}) {
+        for (std::uint64_t from : {0u, 1u, 999u, 16666u, 16667u, 500000u, 1016000u}) {
+            const std::vector<std::uint64_t> walked = walked_idle_polls(from, 400, quantum);
+            for (std::uint64_t n = 0; n < walked.size(); n += 7)
+                EXPECT_EQ(after_idle_polls(from, n + 1, quantum), walked[n]) << quantum << " " << from << " " << n;
+            for (std::uint64_t until = from; until < walked.back(); until += 611) {
+                const auto before = static_cast<std::uint64_t>(
+                    std::count_if(walked.begin(), walked.end(), [until](std::uint64_t t) { return t < until; }));
+                EXPECT_EQ(idle_polls_before(from, until, quantum), before) << quantum << " " << from << " " << until;
+            }
+        }
+    }
+}
+
+TEST(VirtualClock, AnIdleSkipsWholeMultiplesOfPollsAndNeverPastTheInput) {
+    for (std::uint64_t from : {0u, 16000u, 33334u}) {
+        const std::vector<std::uint64_t> walked = walked_idle_polls(from, 5000, idle_quantum_us);
+        for (std::uint64_t input : {from + 1, from + 11500, from + 12500, from + 250000, from + 3000001}) {
+            const std::uint64_t target = idle_skip_target(from, input);
+            const auto index = static_cast<std::size_t>(std::find(walked.begin(), walked.end(), target) - walked.begin());
+            ASSERT_LT(index, walked.size()) << "not a point the walk reaches";
+            EXPECT_EQ(index % idle_skip_multiple, 0u) << from << " " << input;
+            // Every poll skipped came before the input; the next multiple would not have.
+            if (index > 0) {
+                EXPECT_LT(walked[index - 1], input);
+            }
+            const std::size_t next = index + idle_skip_multiple;
+            if (next < walked.size()) {
+                EXPECT_GE(walked[next - 1], input) << from << " " << input;
+            }
+        }
+    }
+}

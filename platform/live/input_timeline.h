@@ -33,6 +33,10 @@ public:
     // What is delivered is let go at once, so the timeline holds only what
     // is still to come, however long the session.
     bool deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered = {});
+    bool empty() const { return events_.empty(); }
+    // The moment of the next event to deliver (a close too); call when not empty().
+    std::uint64_t next_time_us() const { return events_.front().time_us; }
+    bool next_is_close() const { return events_.front().kind == TimedInput::Kind::close; }
     // Events not yet delivered, a close not counted.
     std::size_t undelivered() const;
     std::size_t held() const { return events_.size(); }

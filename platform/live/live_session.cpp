@@ -16,6 +16,29 @@ void LiveSession::replay(InputTimeline input, bool ends_session) {
     replay_ends_session_ = ends_session;
 }
 
+void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) {
+    // The skip counts polls of the usual quantum; a script's own quantum
+    // idles as it says. A replay is read as the clock comes to it, so its
+    // next moment is not known ahead: it idles as it always did.
+    if (quantum_us == idle_quantum_us && !replay_ && only_polling() && !frozen()) {
+        clock_.idle_until_input(frame_origin_us(), [this] { return next_input_us(); });
+        return;
+    }
+    const std::optional<std::uint64_t> input = next_input_us();
+    clock_.idle(frame_boundary_us, quantum_us, !input || *input > frame_boundary_us);
+}
+
+std::optional<std::uint64_t> LiveSession::next_input_us() const {
+    std::optional<std::uint64_t> next;
+    if (!live_.empty()) next = live_.next_time_us();
+    // A close the session passes by is no input to wait for.
+    if (replay_ && !replay_->empty() && (replay_ends_session_ || !replay_->next_is_close())) {
+        const std::uint64_t t = replay_->next_time_us();
+        if (!next || t < *next) next = t;
+    }
+    return next;
+}
+
 bool LiveSession::pump(InputSink& sink) {
     if (ended_) return true;
     const std::uint64_t now = clock_.now_us();

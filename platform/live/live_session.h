@@ -91,9 +91,12 @@ public:
     // --- the machine's calls --------------------------------------------------------
     std::uint64_t now_us() const { return clock_.now_us(); }
     void wait_until(std::uint64_t deadline_us) { clock_.wait_until(deadline_us); }
-    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
-        clock_.idle(frame_boundary_us, quantum_us);
-    }
+    // An empty poll. In a loop that only polls input (only_polling()) the
+    // host sleeps until the next input and the clock skips to it
+    // (PacedClock::idle_until_input); else the poll moves the clock a
+    // quantum and the host sleeps on to the frame boundary, unless input is
+    // already queued before it.
+    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us);
     // Reads the host's events and delivers the input due. Answers true once
     // the session has reached its close (and on every call after).
     bool pump(InputSink& sink);
@@ -133,6 +136,8 @@ private:
     bool holds_still() override;
 
     void delivered(const TimedInput& e, bool kept, const InputSink& sink);
+    // The moment of the next input to deliver (a close that ends the session too).
+    std::optional<std::uint64_t> next_input_us() const;
 
     LiveHost& host_;
     PacedClock clock_;

@@ -28,7 +28,7 @@ void Pacer::thaw(std::uint64_t wall_us) {
     frozen_total_us_ += spent;
 }
 
-void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) {
+void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us, bool observe_lag) {
     bool oversleep = sleep_until_us > target_us;
     for (;;) {
         const std::uint64_t wall = host_.wall_us();
@@ -42,7 +42,7 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) 
             observer_->lag_dropped(dropped);
         const std::uint64_t due = pacer_.wall_for(target_us);
         if (wall >= due) {
-            if (!oversleep && observer_ != nullptr) observer_->lag(wall - due);
+            if (!oversleep && observe_lag && observer_ != nullptr) observer_->lag(wall - due);
             break;
         }
         // Input ends an oversleep: on to the target only.
@@ -53,4 +53,21 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) 
     // On the PC's frames, which count from its clock's origin.
     const std::int64_t frame = frame_at(target_us);
     if (frame_start_us(frame) == target_us) observer_->tick(frame, host_.wall_us());
+}
+
+void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next_input) {
+    std::optional<std::uint64_t> input = next_input();
+    while (!input) {
+        host_.sleep_until(host_.wall_us() + hold_still_check_us);
+        input = next_input();
+    }
+    const std::uint64_t now = clock_.now_us();
+    const std::uint64_t target = *input > now && now >= origin_us
+                                     ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
+                                     : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
+    if (observer_ != nullptr && target > now + 1) {
+        const std::int64_t through = frame_at(target - 1);
+        observer_->passed(through, pacer_.wall_for(frame_start_us(through)));
+    }
+    pace_to(target, target, false);
 }

@@ -4,6 +4,8 @@
 // host's sleep, input stamping, and when a window's game stands still.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "platform/pc/virtual_clock.h"
 
@@ -101,6 +103,9 @@ public:
     virtual void lag_dropped(std::uint64_t) {}
     // Virtual time was paced to the first moment of `frame`, at wall_us.
     virtual void tick(std::int64_t /*frame*/, std::uint64_t /*wall_us*/) {}
+    // A loop that only polled input skipped ahead: every frame up to
+    // through_frame began on the way, the last at wall_us.
+    virtual void passed(std::int64_t /*through_frame*/, std::uint64_t /*wall_us*/) {}
 };
 
 // The virtual clock run paced: a wait moves virtual time to its deadline
@@ -131,12 +136,23 @@ public:
     void thaw(std::uint64_t wall_us) { pacer_.thaw(wall_us); }
 
     void wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
-    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
-        pace_to(clock_.idle_target(frame_boundary_us, quantum_us), frame_boundary_us);
+    // An empty poll; `oversleep`: the host may sleep on to the frame
+    // boundary (not when input is already queued before it).
+    void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us, bool oversleep = true) {
+        const std::uint64_t target = clock_.idle_target(frame_boundary_us, quantum_us);
+        pace_to(target, oversleep ? frame_boundary_us : target);
     }
     // Virtual time moves to target_us once the wall is there; until input
     // arrives, the sleep goes on to sleep_until_us (at least the target).
-    void pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us);
+    // observe_lag false: a skip's lateness is the input's, not the clock's.
+    void pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us, bool observe_lag = true);
+    // An idle in a loop that only polls input (only_polling()): the host
+    // sleeps until next_input answers the moment of the next input, then
+    // the clock goes towards it in one step (idle_skip_target, from the
+    // frame origin origin_us), so the loop reads it exactly where it would
+    // have; virtual time stands still while nothing comes.
+    using NextInput = std::function<std::optional<std::uint64_t>()>;
+    void idle_until_input(std::uint64_t origin_us, const NextInput& next_input);
 
 private:
     PacingHost& host_;

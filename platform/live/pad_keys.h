@@ -83,6 +83,12 @@ public:
     // Everything held is let go (the window lost focus): a button still
     // down gives its key again when next seen going down.
     void release_all();
+    // When the held direction next repeats, if one is held (a host that
+    // sleeps until input wakes for it).
+    std::optional<std::uint64_t> next_repeat_ms() const {
+        if (!repeating_) return std::nullopt;
+        return repeating_->next_ms;
+    }
 
 private:
     // One thing a pad holds down: a button, or one side of an axis.

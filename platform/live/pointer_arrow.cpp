@@ -27,6 +27,12 @@ constexpr const char* arrow[pointer_arrow_height] = {
 
 }  // namespace
 
+int pointer_arrow_at(int col, int row) {
+    if (col < 0 || row < 0 || col >= pointer_arrow_width || row >= pointer_arrow_height) return 0;
+    const char c = arrow[row][col];
+    return c == 'X' ? 1 : c == '#' ? 2 : 0;
+}
+
 void draw_pointer_arrow(std::uint32_t* picture, int x, int y, std::uint32_t outline, std::uint32_t fill) {
     for (int row = 0; row < pointer_arrow_height; ++row) {
         const int py = y + row;

@@ -11,3 +11,6 @@ inline constexpr int pointer_arrow_height = 17;
 // 640 x 480 picture of 32-bit pixels, clipped at the edges: `outline` for
 // its black edge, `fill` for its white inside.
 void draw_pointer_arrow(std::uint32_t* picture, int x, int y, std::uint32_t outline, std::uint32_t fill);
+// What the arrow holds at (col, row) of its box, counted from the hot spot:
+// 0 nothing (the picture shows through), 1 its outline, 2 its fill.
+int pointer_arrow_at(int col, int row);

@@ -54,6 +54,12 @@ void ToneSynth::schedule(std::uint64_t sample_index, double hz) {
 
 bool ToneSynth::silent() const { return !running_ && changes_.empty(); }
 
+bool ToneSynth::at_rest() const {
+    constexpr double settled = 1e-5;
+    return silent() && std::fabs(hp_out_) < settled && std::fabs(lp_out_) < settled &&
+           std::fabs(hp_last_in_) < settled;
+}
+
 void ToneSynth::apply(double hz) {
     if (hz <= 0) {
         gate_target_ = 0;

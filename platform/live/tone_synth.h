@@ -30,6 +30,10 @@ public:
     double sample_rate_hz() const { return rate_; }
     // Nothing sounding, nothing fading, nothing waiting to start.
     bool silent() const;
+    // Silent and the speaker's filters settled too (a stop's tail has faded
+    // below -100 dBFS): the output is zero from here on, so the device may
+    // stop and later go on from this state without a step.
+    bool at_rest() const;
 
 private:
     struct Change {

@@ -57,13 +57,21 @@ std::uint64_t frame_start_us(std::int64_t frame) {
     return origin_us + frame_offset_us(static_cast<std::uint64_t>(frame));
 }
 
-bool present_if_changed() {
-    EmulatedPc& p = the_pc;
+namespace {
+bool something_to_present() {
+    const EmulatedPc& p = the_pc;
     const bool visible = p.mouse.pointer_visible();
     const bool pointer_changed =
         visible != p.presented_pointer_visible ||
         (visible && (p.mouse.x() != p.presented_pointer_x || p.mouse.y() != p.presented_pointer_y));
-    if (!p.graphics_mode || (!p.video.changed && !pointer_changed)) return false;
+    return p.graphics_mode && (p.video.changed || pointer_changed);
+}
+}  // namespace
+
+bool present_if_changed() {
+    EmulatedPc& p = the_pc;
+    if (!something_to_present()) return false;
+    const bool visible = p.mouse.pointer_visible();
     FrameView frame;
     frame.pixels = p.video.pixels.data();
     frame.palette = &p.video.palette;
@@ -110,3 +118,25 @@ void note_empty_poll() {
 }
 
 void note_wait() { the_pc.empty_polls = 0; }
+
+void note_time_passed() { the_pc.time_observed = false; }
+
+void note_time_observed() { the_pc.time_observed = true; }
+
+namespace {
+// Input delivered that the program has not looked at yet: a key in the
+// buffer, or a pointer or buttons unlike what mouse_state last reported (a
+// program that never calls the mouse routines never looks at them).
+bool input_unread() {
+    const EmulatedPc& p = the_pc;
+    if (p.keys.waiting()) return true;
+    if (p.mouse_buttons == 0 || !p.mouse.installed()) return false;
+    return p.mouse.x() != p.reported_mouse_x || p.mouse.y() != p.reported_mouse_y ||
+           p.mouse.buttons() != p.reported_mouse_buttons;
+}
+}  // namespace
+
+bool only_polling() {
+    // Without a machine no program runs: whoever drives the clock can see it.
+    return current_machine != nullptr && !the_pc.time_observed && !something_to_present() && !input_unread();
+}

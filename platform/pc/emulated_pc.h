@@ -78,6 +78,7 @@ struct EmulatedPc {
     std::uint32_t heap_in_use = 0;
     int mouse_driver_calls = 0;    // int 0x33 calls made by the mouse routines
     int empty_polls = 0;           // polls that found nothing since the last wait
+    bool time_observed = false;    // since the last wait: a timer read or a tone change
     // What mouse_state last handed out, so that a poll can tell "nothing new".
     int reported_mouse_x = -1;
     int reported_mouse_y = -1;
@@ -121,3 +122,16 @@ bool present_if_changed();
 inline constexpr int empty_polls_before_idle = 9;
 void note_empty_poll();
 void note_wait();
+// The program waited (for a retrace or a delay): what it observed of time
+// before no longer matters to a loop after it.
+void note_time_passed();
+// The program read the time of day or changed the tone: a loop that does so
+// can tell how long it ran, however little it polls.
+void note_time_observed();
+// Whether, since the last wait, the game has only polled input: it read no
+// timer, changed no tone, nothing it drew (or the pointer) is waiting to be
+// shown, and no input delivered is waiting to be read. Such a loop cannot tell how long it polled, so a live machine's
+// idle may sleep until the next input (or window event) comes and then take
+// the clock to it in one step (idle_skip_target); the program sees exactly
+// what it would have seen polling all the way there.
+bool only_polling();

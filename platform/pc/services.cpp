@@ -15,6 +15,7 @@ constexpr std::uint32_t pit_clock_hz = 1193181;
 void wait_for(std::uint64_t deadline_us) {
     Machine& m = machine();
     note_wait();
+    note_time_passed();
     for (;;) {
         platform_call();
         const std::uint64_t now = m.now_us();
@@ -27,6 +28,7 @@ void wait_for(std::uint64_t deadline_us) {
 
 void record_tone(double hz, std::uint16_t asked_hz) {
     const std::uint64_t now = machine().now_us();
+    note_time_observed();
     pc().tones.push_back({now, hz, asked_hz});
     if (PcTrace* trace = pc_trace()) trace->tone(now - frame_origin_us(), hz);
     machine().set_tone(now, hz);
@@ -185,6 +187,7 @@ void tone_off() {
 
 std::int32_t time_seconds() {
     platform_call();
+    note_time_observed();
     return static_cast<std::int32_t>(machine().wall_seconds());
 }
 

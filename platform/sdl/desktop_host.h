@@ -20,6 +20,7 @@
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_options.h"
 #include "platform/sdl/desktop_window.h"
+#include "platform/sdl/display_wait.h"
 #include "platform/sdl/dos_keys.h"
 #include "platform/sdl/gamepad_input.h"
 #include "platform/sdl/run_log.h"
@@ -63,10 +64,12 @@ private:
     void lag(std::uint64_t us) override { log_.lag(us); }
     void lag_dropped(std::uint64_t us) override { log_.dropped(us); }
     void tick(std::int64_t frame, std::uint64_t wall_us) override { log_.tick(frame, wall_us); }
+    void passed(std::int64_t through_frame, std::uint64_t wall_us) override { log_.passed(through_frame, wall_us); }
     void delivered(const TimedInput& e, bool kept, const InputSink& sink, std::uint64_t wall_us) override;
     void presented(std::uint64_t frame_wall_us, std::uint64_t wall_us) override { log_.presented(frame_wall_us, wall_us); }
 
     void open_speaker();
+    static std::uint64_t thread_cpu_us();
     void handle(const SDL_Event& e);
     void handle_window_event(const SDL_WindowEvent& e);
     void queue_key(DosKey k);
@@ -78,6 +81,7 @@ private:
 
     DesktopOptions options_;
     DesktopWindow window_;
+    DisplayWait display_wait_;
     SpeakerOutput speaker_;
     GamepadInput gamepads_;
     std::vector<DosKey> pad_keys_;

@@ -2,14 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/live/output_failure.h"
 #include "platform/pc/mouse_driver.h"
@@ -150,13 +152,16 @@ void DesktopMachine::open_display() {
         recorder_.start(wall_start_us_, mouse_button_count(), Adapter::vga);
     }
     gamepads_.set_repeat(host_key_repeat(SDL_GetWindowFromID(window_.id())));
+    display_wait_.watch(SDL_GetWindowFromID(window_.id()));
 }
 
 void DesktopMachine::present(const FrameView& frame) {
     // The PC calls this as the game is about to wait after drawing, so the
     // upload and the scaling cost waiting time, not the game's.
     if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    const std::uint64_t cpu_before = log_.measuring() ? thread_cpu_us() : 0;
     window_.show(frame);
+    if (log_.measuring()) log_.present_cpu(thread_cpu_us() - cpu_before);
     session_.presented();
     open_speaker();
 }
@@ -226,26 +231,42 @@ void DesktopMachine::idle(std::uint64_t frame_boundary_us) {
 }
 
 bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
+    // One precise wait on the display connection (display_wait.h), broken
+    // only to let the speaker rest once it has fallen silent and for the
+    // held pad direction's next repeat. A loop that only polls input sleeps
+    // here until its input comes, so what the window asks for (a redraw)
+    // and the pad's repeats are seen to here too.
+    std::uint64_t deadline = wall_deadline_us;
+    if (const std::optional<std::uint32_t> repeat_ms = gamepads_.next_repeat_ms()) {
+        const std::uint32_t ticks = SDL_GetTicks();
+        const std::uint64_t in_us = *repeat_ms > ticks ? std::uint64_t{*repeat_ms - ticks} * 1000u : 0;
+        deadline = std::min(deadline, desktop_clock_us() + in_us);
+    }
     for (;;) {
         const std::uint64_t now = desktop_clock_us();
-        if (now >= wall_deadline_us) return false;
-        const std::uint64_t left_us = wall_deadline_us - now;
-        if (left_us > 2000) {
-            // Sleep in the event queue until input comes or the deadline is
-            // a millisecond away.
+        speaker_.rest_if_quiet(now);
+        if (now >= deadline) break;
+        const std::uint64_t look = speaker_.rest_check_due_us();
+        if (display_wait_.wait(look != 0 && look < deadline ? look : deadline, gamepads_.any_open())) {
             SDL_Event e;
-            const int ms = static_cast<int>((left_us - 1000) / 1000);
-            if (SDL_WaitEventTimeout(&e, ms) != 0) {
-                handle(e);
-                while (SDL_PollEvent(&e) != 0) handle(e);
-                last_event_poll_us_ = desktop_clock_us();
-                return true;
+            while (SDL_PollEvent(&e) != 0) handle(e);
+            last_event_poll_us_ = desktop_clock_us();
+            if (redraw_) {
+                redraw_ = false;
+                window_.redraw();
             }
-            continue;
+            return true;
         }
-        // The last stretch: a plain sleep is precise to well under a millisecond.
-        std::this_thread::sleep_for(std::chrono::microseconds(left_us));
     }
+    gamepad_repeats();
+    return false;
+}
+
+// The game thread's own CPU time, for the run statistics.
+std::uint64_t DesktopMachine::thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
 }
 
 void DesktopMachine::delivered(const TimedInput& e, bool kept, const InputSink& sink, std::uint64_t wall_us) {

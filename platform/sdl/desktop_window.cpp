@@ -52,6 +52,19 @@ bool DesktopWindow::open() {
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
     SDL_SetWindowMaximumSize(window_, largest_window_side, largest_window_side);
     set_icon(window_);
+    // Where SDL's software renderer would draw, the picture goes straight
+    // into the window's framebuffer instead.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    direct_ = asked != nullptr && std::strcmp(asked, "software") == 0 && surface_.attach(window_);
+    if (direct_) {
+        renderer_name_ = "software";
+        windowed_w_ = screen_width * scale;
+        windowed_h_ = screen_height * scale;
+        if (!choices_.fullscreen) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        watch_for_destroyed_window(window_);
+        redraw();
+        return true;
+    }
     // No vsync: the game keeps its own 60 Hz, whatever the monitor does.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
@@ -90,6 +103,8 @@ bool DesktopWindow::open() {
 void DesktopWindow::close() {
     if (cursor_hidden_) SDL_ShowCursor(SDL_ENABLE);
     cursor_hidden_ = false;
+    surface_.release();
+    direct_ = false;
     sharp_.release();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -116,6 +131,10 @@ void DesktopWindow::recreate_texture() {
 
 void DesktopWindow::show(const FrameView& frame) {
     if (window_ == nullptr || frame.pixels == nullptr || frame.palette == nullptr) return;
+    if (direct_) {
+        if (within_largest_size()) surface_.show(frame, layout().picture);
+        return;
+    }
     std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) colours[i] = pixel(ega_to_rgb((*frame.palette)[i]));
     const std::size_t count = picture_.size();
@@ -143,6 +162,7 @@ void DesktopWindow::draw_pointer(int x, int y) {
 DesktopWindow::Layout DesktopWindow::layout() const {
     Layout l;
     int out_w = screen_width, out_h = screen_height, win_w = screen_width, win_h = screen_height;
+    if (direct_) surface_.output_size(out_w, out_h);
     if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     if (window_ != nullptr) SDL_GetWindowSize(window_, &win_w, &win_h);
     l.picture = layout_picture(out_w, out_h, choices_.scaling);
@@ -171,6 +191,10 @@ bool DesktopWindow::within_largest_size() {
 }
 
 void DesktopWindow::redraw() {
+    if (direct_) {
+        if (within_largest_size()) surface_.redraw(layout().picture);
+        return;
+    }
     if (renderer_ == nullptr || !within_largest_size()) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -14,6 +14,7 @@
 #include "platform/sdl/desktop_options.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/sharp_scaler.h"
+#include "platform/sdl/surface_picture.h"
 
 // How the window starts and scales, from the command line.
 struct WindowChoices {
@@ -69,6 +70,10 @@ private:
     std::uint32_t pixel(std::uint32_t rgb) const;  // 0xRRGGBB in the texture's format
 
     SDL_Window* window_ = nullptr;
+    // Where the CPU draws anyway, straight into the window (surface_picture.h);
+    // else a renderer with a texture of the picture.
+    bool direct_ = false;
+    SurfacePicture surface_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SharpScaler sharp_;

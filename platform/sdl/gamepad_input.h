@@ -38,6 +38,14 @@ public:
     void repeat(std::uint32_t now_ms, std::vector<DosKey>& keys);
     // Everything held is let go (the window lost focus).
     void release_all();
+    // A pad is open (SDL then has to poll it); when the held direction next
+    // repeats, in SDL_GetTicks() time, if one is held.
+    bool any_open() const { return !pads_.empty(); }
+    std::optional<std::uint32_t> next_repeat_ms() const {
+        const std::optional<std::uint64_t> next = keys_.next_repeat_ms();
+        if (!next) return std::nullopt;
+        return static_cast<std::uint32_t>(*next);
+    }
 
 private:
     void changed(SDL_JoystickID pad, std::uint32_t now_ms, std::vector<DosKey>& keys);

@@ -1,11 +1,13 @@
 #pragma once
 // What the desktop machine needs of the system beneath SDL. Each system has
 // its own files, chosen by the build (CMakeLists.txt), never by #ifdef here:
-//   Linux (X11)  x11_errors.cpp, x11_window.cpp, x11_key_repeat.cpp,
+//   Linux (X11)  x11_errors.cpp, x11_window.cpp, x11_key_repeat.cpp, x11_display_wait.cpp,
 //                linux_renderer_probe.cpp, alsa_quiet.cpp, posix_process.cpp
 //   Windows      windows_host.cpp, windows_process.cpp
 
 #include <SDL.h>
+
+#include <cstdint>
 
 #include "platform/sdl/gamepad_input.h"
 
@@ -33,6 +35,13 @@ bool host_display_answers();
 // window (and its renderer) is made; is_destroyed_window_event tells it.
 void watch_for_destroyed_window(SDL_Window* window);
 bool is_destroyed_window_event(const SDL_Event& e, SDL_Window* window);
+
+// The display connection a wait can sleep in to the microsecond (the X
+// connection's socket), or -1 where there is none and SDL's own wait serves;
+// host_sleep_on_display sleeps in it until something comes, a signal, or
+// left_us have passed.
+int host_display_connection(SDL_Window* window);
+void host_sleep_on_display(int connection, std::uint64_t left_us);
 
 // The desktop's own key repeat (delay and rate), so that a held pad
 // direction repeats as a held arrow key does; a common default where the

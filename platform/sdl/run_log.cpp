@@ -64,6 +64,17 @@ void RunLog::tick(std::int64_t frame, std::uint64_t wall_us) {
     ++ticks_;
 }
 
+void RunLog::passed(std::int64_t through_frame, std::uint64_t wall_us) {
+    if (first_tick_frame_ < 0) {
+        tick(through_frame, wall_us);
+        return;
+    }
+    if (through_frame <= last_tick_frame_) return;
+    ticks_ += static_cast<std::uint64_t>(through_frame - last_tick_frame_);
+    last_tick_frame_ = through_frame;
+    last_tick_us_ = wall_us;
+}
+
 void RunLog::lag(std::uint64_t us) {
     if (delays_) delays_->lags.add(us);
 }
@@ -113,6 +124,8 @@ void RunLog::finish(std::uint64_t now_us) {
                  quantile(lags, 0.5), quantile(lags, 0.99), quantile(lags, 1.0),
                  static_cast<unsigned long long>(drops_), static_cast<double>(dropped_us_) / 1000.0,
                  static_cast<double>(frozen_us_) / 1000.0);
+    std::fprintf(f, "present_cpu_median_us %llu\npresent_cpu_max_us %llu\n", quantile(delays_->present_cpu, 0.5),
+                 quantile(delays_->present_cpu, 1.0));
     std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());
     const bool written = std::fflush(f) == 0 && !std::ferror(f);
     const int error = errno;

@@ -18,7 +18,10 @@
 //                             arrival to its delivery to the PC), lag_median_us
 //                             / lag_p99_us / lag_max_us (how late the wall was
 //                             when virtual time passed a wait's deadline),
-//                             lag_dropped_ms and lag_drops, frozen_ms, renderer
+//                             lag_dropped_ms and lag_drops, frozen_ms, renderer,
+//                             present_cpu_median_us / _max_us (the game
+//                             thread's CPU time in each present: conversion,
+//                             copy, and the hand-over to the display)
 // The delays are kept only with --stats, in histograms of a fixed size
 // (delay_histogram.h): the median and p99 to within 1.6 % above 1 ms and
 // exact below, the maxima exact. A write that fails is told
@@ -47,8 +50,16 @@ public:
     void renderer(const std::string& name) { renderer_ = name; }
     // A picture reached the window at end_us; its frame began at frame_wall_us.
     void presented(std::uint64_t frame_wall_us, std::uint64_t end_us);
+    bool measuring() const { return !stats_path_.empty(); }
+    void present_cpu(std::uint64_t us) {
+        if (delays_) delays_->present_cpu.add(us);
+    }
     // The clock was paced to the start of `frame` at wall time wall_us.
     void tick(std::int64_t frame, std::uint64_t wall_us);
+    // The clock went through frames in one step (a loop that only polled
+    // input, waiting for it): they count as ticks, none skipped.
+    // Every frame up to through_frame began on the way (the last at wall_us).
+    void passed(std::int64_t through_frame, std::uint64_t wall_us);
     void lag(std::uint64_t us);
     void dropped(std::uint64_t us);
     void frozen(std::uint64_t total_us) { frozen_us_ = total_us; }
@@ -77,6 +88,7 @@ private:
     struct Delays {
         DelayHistogram input;
         DelayHistogram lags;
+        DelayHistogram present_cpu;
     };
     std::unique_ptr<Delays> delays_;  // only with --stats
     std::uint64_t dropped_us_ = 0;

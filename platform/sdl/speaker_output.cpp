@@ -10,6 +10,11 @@
 
 namespace {
 
+// A stop reaches the device two buffers later and its tail fades within
+// some 25 ms more; the first look comes after that, then one every buffer.
+constexpr std::uint64_t rest_look_after_us = 60000;
+constexpr std::uint64_t rest_look_again_us = 20000;
+
 bool no_audio_device() {
     std::fputs("veklija: no audio device: playing silently\n", stderr);
     return false;
@@ -39,12 +44,16 @@ bool SpeakerOutput::open(int volume_percent) {
     rate_ = have.freq;
     latency_samples_ = 2.0 * have.samples;
     synth_ = std::make_unique<ToneSynth>(rate_);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    rests_ = driver == nullptr || std::strcmp(driver, "disk") != 0;
     SDL_PauseAudioDevice(device_, 0);
+    if (rests_) rest_check_due_us_ = desktop_clock_us() + rest_look_after_us;
     return true;
 }
 
 void SpeakerOutput::close() {
     if (device_ == 0) return;
+    wake();  // closing waits for the audio thread, which must not be held
     SDL_CloseAudioDevice(device_);
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -58,8 +67,40 @@ void SpeakerOutput::leave_to_process_exit() {
 
 void SpeakerOutput::set_tone(std::uint64_t at_us, double hz) {
     if (device_ == 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_count_ < pending_.size()) pending_[pending_count_++] = {at_us, hz};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_count_ < pending_.size()) pending_[pending_count_++] = {at_us, hz};
+    }
+    quiet_.store(false);
+    if (hz > 0) {
+        wake();
+        rest_check_due_us_ = 0;
+    } else if (rests_) {
+        rest_check_due_us_ = std::max(at_us, desktop_clock_us()) + rest_look_after_us;
+    }
+}
+
+void SpeakerOutput::wake() {
+    if (!resting_) return;
+    resting_ = false;
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SpeakerOutput::rest_if_quiet(std::uint64_t now_us) {
+    if (device_ == 0 || resting_ || rest_check_due_us_ == 0 || now_us < rest_check_due_us_) return;
+    bool nothing_pending = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nothing_pending = pending_count_ == 0;
+    }
+    if (!nothing_pending || !quiet_.load()) {
+        rest_check_due_us_ = now_us + rest_look_again_us;
+        return;
+    }
+    // Waits for a callback under way to end; the next one waits for wake().
+    SDL_LockAudioDevice(device_);
+    resting_ = true;
+    rest_check_due_us_ = 0;
 }
 
 void SDLCALL SpeakerOutput::callback(void* self, Uint8* stream, int bytes) {
@@ -104,7 +145,8 @@ void SpeakerOutput::fill(float* out, int frames) {
     const std::uint64_t now = desktop_clock_us();
     follow_device_clock(now);
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock()) {
+    const bool took_changes = lock.owns_lock();
+    if (took_changes) {
         for (std::size_t i = 0; i < pending_count_; ++i) {
             const Change& c = pending_[i];
             const double offset_us = static_cast<double>(c.at_us) - static_cast<double>(anchor_us_);
@@ -122,6 +164,8 @@ void SpeakerOutput::fill(float* out, int frames) {
         lock.unlock();
     }
     synth_->render(out, static_cast<std::size_t>(frames));
+    // Not having looked at the changes, it cannot say it is at rest.
+    quiet_.store(took_changes && synth_->at_rest());
     if (gain_ != 1.0f)
         for (int i = 0; i < frames; ++i) out[i] *= gain_;
 }

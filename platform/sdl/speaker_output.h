@@ -4,10 +4,17 @@
 // that matches the game's clock, a fixed small latency later, and renders
 // the tone there. Without an audio device the game plays on in silence,
 // after one line on standard error saying so.
+//
+// A silent speaker keeps no audio thread awake: once a stop's tail has
+// faded, the game's thread holds the device's lock, so SDL's audio thread
+// sleeps on it instead of mixing silence 100 times a second, and lets go at
+// the next tone, which fades in from the same resting state. A capture to a
+// file (SDL's disk driver) never rests: it keeps its timeline whole.
 
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +43,15 @@ public:
     // Game thread: from clock time at_us on, sound hz (0 = silence).
     void set_tone(std::uint64_t at_us, double hz);
 
+    // Game thread: the clock time at which rest_if_quiet wants to look
+    // whether the speaker has come to rest; 0 when it is resting already,
+    // sounding, or there is no device. A wait should end by then.
+    std::uint64_t rest_check_due_us() const { return rest_check_due_us_; }
+    // Game thread: once that time has come, rests the device if the audio
+    // thread found the speaker at rest, else looks again a little later.
+    void rest_if_quiet(std::uint64_t now_us);
+    bool resting() const { return resting_; }
+
     // How long changes took from the game's clock to the device: the time
     // of their sample's hand-over minus the time they were made. Read after
     // close().
@@ -54,6 +70,7 @@ private:
     static void SDLCALL callback(void* self, Uint8* stream, int bytes);
     void fill(float* out, int frames);
     void follow_device_clock(std::uint64_t now_us);
+    void wake();
 
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
@@ -66,6 +83,12 @@ private:
     std::mutex mutex_;
     std::array<Change, 256> pending_{};
     std::size_t pending_count_ = 0;
+
+    // Resting: the game's thread holds the device lock.
+    bool rests_ = false;              // this device may rest at all
+    bool resting_ = false;
+    std::uint64_t rest_check_due_us_ = 0;
+    std::atomic<bool> quiet_{false};  // the audio thread's last block ended at rest
 
     // Audio thread only: which sample index belongs to which clock time.
     bool anchored_ = false;

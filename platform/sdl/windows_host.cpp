@@ -16,6 +16,9 @@ bool host_display_answers() { return false; }
 void tell_file_size_limits() {}
 void watch_for_destroyed_window(SDL_Window*) {}
 bool is_destroyed_window_event(const SDL_Event&, SDL_Window*) { return false; }
+// SDL's own wait serves: it wakes on the window's messages.
+int host_display_connection(SDL_Window*) { return -1; }
+void host_sleep_on_display(int, std::uint64_t) {}
 
 // Windows' audio drivers say nothing on standard error.
 void quiet_host_audio() {}

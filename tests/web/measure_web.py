@@ -1,6 +1,6 @@
 """Figures of the web build in a headless Chromium (software rendering): the
 page's size, load to the first title frame, the browser's CPU on the title
-screen and in play, and the game's tick rate. Not a test: it prints a table.
+screen and in play (and on a blank page, for comparison), and the game's tick rate. Not a test: it prints a table.
 
     measure_web.py WEB_BUILD_DIR [SECONDS_OF_CPU [SECONDS_OF_TICKS]]"""
 
@@ -57,6 +57,14 @@ def main():
     site = Site(build)
     browser = Browser(1280, 960)
     try:
+        # What the browser costs with nothing to run: the row the others stand above.
+        browser.send("Page.navigate", url="about:blank")
+        time.sleep(2)
+        pids = browser.pids()
+        start_cpu, start = cpu_seconds(pids), time.monotonic()
+        time.sleep(cpu_s)
+        blank = 100 * (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start)
+        rows.append((f"browser CPU on a blank page (about:blank), {cpu_s:.0f} s", f"{blank:.1f} % of one core"))
         loads = []
         for _ in range(5):
             browser.open(site.url(f"?seed=1&n={len(loads)}"))

@@ -470,7 +470,10 @@ class Hardening(Page):
         b = self.browser
         b.open(self.site.url())
         b.started()
-        b.wait_for("veklija.virtualMs > 500", 10, "the title screen's first half second")
+        # The idle title screen only polls, so its clock stands still until
+        # input comes: half a second of the page's own time instead.
+        b.wait_for("veklija.presents > 0", 10, "the title screen")
+        time.sleep(0.5)
         before = b.js("veklija.heapInUse()")
         # 300,000 moves: 83 minutes of a mouse at 60 moves a second, over
         # four times what once filled the heap.
@@ -519,8 +522,11 @@ class Hardening(Page):
         b = self.browser
         b.open(self.site.url())
         b.started()
-        b.wait_for("veklija.virtualMs > 300", 10, "the title screen")
+        b.wait_for("veklija.presents > 0", 10, "the title screen")
+        time.sleep(0.3)
         b.js("veklija.trapSoon()")
+        # The title screen sleeps until input: a pointer move wakes it into the trap.
+        b.js(FLOOD_JS.replace("COUNT", "1").replace("BATCH", "1"), await_promise=True)
         b.wait_for("veklija.endedWith !== null", 10, "the page's end after the trap")
         text = b.js("document.getElementById('ended-text').textContent")
         self.assertTrue(text.startswith("The game stopped: "), text)
