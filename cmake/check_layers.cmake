@@ -19,8 +19,9 @@
 #
 # System headers: SDL and Xlib only in platform/sdl/ (and tests of the
 # desktop machine that drive SDL themselves, e.g. a virtual game controller),
-# libpng only in platform/headless/ among the layers (tools and tests that
-# read or write PNGs link it themselves), emscripten only in platform/web/.
+# libpng only in platform/live/png_shot.cpp among the layers (the library
+# veklija_png of its own, which the page does not compile; tools and tests
+# that read or write PNGs link it themselves), emscripten only in platform/web/.
 # tools/ and tests/ sit above every layer; only the system rules apply there.
 #
 #   cmake -DROOT=<source tree> [-DSTAMP=<file written on success>] -P check_layers.cmake
@@ -78,16 +79,16 @@ function(allowed_for path layer out)
   set(${out} "${allowed}" PARENT_SCOPE)
 endfunction()
 
-# Which folder may include a system header, or "" when anyone may.
-function(system_header_home header layer out)
+# Which folder (or file) may include a system header, or "" when anyone may.
+function(system_header_home header path layer out)
   set(home "")
   if(header MATCHES "^(SDL2/)?SDL[_.a-zA-Z0-9]*\\.h$" OR header MATCHES "^X11/")
     if(NOT layer STREQUAL "tests")
       set(home platform/sdl)
     endif()
   elseif(header MATCHES "^(libpng[0-9]*/)?png(conf|libconf)?\\.h$")
-    if(NOT layer MATCHES "^(tools|tests)$")
-      set(home platform/headless)
+    if(NOT layer MATCHES "^(tools|tests)$" AND NOT path STREQUAL "platform/live/png_shot.cpp")
+      set(home platform/live/png_shot.cpp)
     endif()
   elseif(header MATCHES "^emscripten")
     set(home platform/web)
@@ -115,9 +116,9 @@ foreach(file ${files})
     set(bracket "${CMAKE_MATCH_1}")
     set(header "${CMAKE_MATCH_2}")
     if(bracket STREQUAL "<")
-      system_header_home("${header}" "${layer}" home)
-      if(NOT home STREQUAL "" AND NOT layer STREQUAL home)
-        list(APPEND faults "${file}: <${header}> belongs to ${home}/ only")
+      system_header_home("${header}" "${file}" "${layer}" home)
+      if(NOT home STREQUAL "" AND NOT layer STREQUAL home AND NOT file STREQUAL home)
+        list(APPEND faults "${file}: <${header}> belongs to ${home} only")
       endif()
       continue()
     endif()

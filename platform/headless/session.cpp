@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "platform/pc/emulated_pc.h"
-#include "platform/headless/png_shot.h"
+#include "platform/live/png_shot.h"
 #include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
-#include "platform/headless/whole_file.h"
+#include "platform/live/whole_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/whole_file.h"
+#include "platform/live/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
