@@ -28,7 +28,10 @@
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
 #include "platform/sdl/desktop_clock.h"
+#include "platform/sdl/desktop_settings.h"
 #include "platform/sdl/desktop_window.h"
+#include "platform/sdl/host_folders.h"
+#include "platform/sdl/picture_key.h"
 #include "platform/sdl/dos_keys.h"
 #include "platform/sdl/hangup.h"
 #include "platform/sdl/gamepad_input.h"
@@ -71,7 +74,7 @@ public:
         // event, which wakes any wait at once.
         SDL_Init(SDL_INIT_EVENTS);
         quit_on_hangup();
-        window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
+        choose_settings();
         // The sound check has no window to wait for; else the audio device
         // opens once the first picture is up (see open_speaker).
         if (options.sound_check) open_speaker();
@@ -93,6 +96,7 @@ public:
         if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
         dev_log_.close();
         if (!ready_) return;
+        if (resize_settles_at_us_ != 0) save_window_size();
         gamepads_.stop();
         window_.close();
         speaker_.leave_to_process_exit();
@@ -118,6 +122,11 @@ public:
 
 private:
     bool load_replay(const std::string& path, std::string& error);
+    void choose_settings();
+    bool window_key(const SDL_Keysym& k, bool repeat);
+    void change_volume(int step);
+    void window_resized();
+    void save_window_size();
     void open_speaker();
     void pace_to(std::uint64_t target_us, std::uint64_t idle_until_us);
     bool block(std::uint64_t wall_deadline_us);
@@ -136,6 +145,9 @@ private:
     void update_freeze();
 
     DesktopOptions options_;
+    DesktopSettings settings_;
+    int volume_ = 100;
+    std::uint64_t resize_settles_at_us_ = 0;  // a resize to save once the player lets go (0: none)
     DesktopWindow window_;
     SpeakerOutput speaker_;
     GamepadInput gamepads_;
@@ -150,6 +162,7 @@ private:
     bool close_queued_ = false;
     bool redraw_ = false;
     bool swallow_text_ = false;  // the key just pressed was delivered as a code already
+    bool window_size_changed_ = false;  // the player has resized the window in this run
     std::uint16_t buttons_ = 0;
 
     // The clock.
@@ -204,6 +217,82 @@ bool DesktopMachine::load_replay(const std::string& path, std::string& error) {
     schedule_script(parsed.script, schedule, {});
     replaying_ = true;
     return true;
+}
+
+// The lasting settings, with what the command line gave winning for this run.
+void DesktopMachine::choose_settings() {
+    if (!options_.no_config && !options_.sound_check)
+        settings_.load(options_.config_path.empty() ? settings_file_path() : options_.config_path);
+    const PlayerSettings& kept = settings_.settings();
+    WindowChoices choices;
+    choices.scale = options_.scale;
+    if (!options_.given.window_size) {
+        choices.width = kept.window_width;
+        choices.height = kept.window_height;
+    }
+    choices.fullscreen = options_.fullscreen.value_or(kept.fullscreen);
+    choices.scaling = options_.scaling;
+    if (!options_.given.scaling)
+        choices.scaling = kept.scaling == SettingsScaling::sharp     ? Scaling::sharp
+                          : kept.scaling == SettingsScaling::integer ? Scaling::integer
+                                                                     : Scaling::automatic;
+    volume_ = options_.given.volume ? options_.volume : kept.volume;
+    window_.choose(choices);
+}
+
+// The keys of the machine, which the game never sees: answers true when it
+// was one.
+bool DesktopMachine::window_key(const SDL_Keysym& k, bool repeat) {
+    const bool alt = (k.mod & KMOD_ALT) != 0, ctrl = (k.mod & KMOD_CTRL) != 0;
+    if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && alt) {
+        if (!repeat) {
+            window_.toggle_fullscreen();
+            const bool fullscreen = window_.is_fullscreen();
+            settings_.change([fullscreen](PlayerSettings& s) { s.fullscreen = fullscreen; });
+        }
+        return true;
+    }
+    if (ctrl && (k.sym == SDLK_UP || k.sym == SDLK_DOWN)) {
+        change_volume(k.sym == SDLK_UP ? 10 : -10);
+        return true;
+    }
+    if (k.sym == SDLK_F12) {
+        if (!repeat) save_picture(pc().video);
+        return true;
+    }
+    return false;
+}
+
+void DesktopMachine::change_volume(int step) {
+    volume_ = std::clamp(volume_ + step, 0, 100);
+    speaker_.set_volume(volume_);
+    std::fprintf(stderr, "veklija: volume %d%%\n", volume_);
+    settings_.change([this](PlayerSettings& s) { s.volume = volume_; });
+}
+
+// A window resized by the player (or its window manager) is kept on its
+// display and its size saved, once the resizing has settled: a drag gives
+// many sizes, only the last one counts.
+void DesktopMachine::window_resized() {
+    if (!window_.is_open() || window_.is_fullscreen()) return;
+    resize_settles_at_us_ = desktop_clock_us() + 400000;
+}
+
+void DesktopMachine::save_window_size() {
+    resize_settles_at_us_ = 0;
+    if (!window_.is_open() || window_.is_fullscreen()) return;
+    SDL_Window* w = SDL_GetWindowFromID(window_.id());
+    if (w == nullptr || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0) return;
+    int asked_w = 0, asked_h = 0, width = 0, height = 0;
+    window_.windowed_size(asked_w, asked_h);
+    window_.keep_on_display(width, height);
+    // The size the window was opened or put back at is none the player chose.
+    if (width == asked_w && height == asked_h && !window_size_changed_) return;
+    window_size_changed_ = true;
+    settings_.change([width, height](PlayerSettings& s) {
+        s.window_width = width;
+        s.window_height = height;
+    });
 }
 
 Adapter DesktopMachine::detect_adapter() {
@@ -262,7 +351,7 @@ void DesktopMachine::present(const FrameView& frame) {
 void DesktopMachine::open_speaker() {
     if (speaker_asked_) return;
     speaker_asked_ = true;
-    if (!options_.no_sound) speaker_.open(options_.volume);
+    if (!options_.no_sound) speaker_.open(volume_);
 }
 
 void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
@@ -303,6 +392,7 @@ void DesktopMachine::pump(InputSink& sink) {
         throw QuitRequested{};
     }
     recorder_.time_passes(now);
+    if (resize_settles_at_us_ != 0 && desktop_clock_us() >= resize_settles_at_us_) save_window_size();
     if (redraw_) {
         redraw_ = false;
         window_.redraw();
@@ -484,8 +574,7 @@ void DesktopMachine::handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
         swallow_text_ = false;
         const SDL_Keysym& k = e.key.keysym;
-        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
-            if (e.key.repeat == 0) window_.toggle_fullscreen();
+        if (window_key(k, e.key.repeat != 0)) {
             swallow_text_ = true;
             break;
         }
@@ -530,8 +619,11 @@ void DesktopMachine::handle(const SDL_Event& e) {
 void DesktopMachine::handle_window_event(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: queue_close(); break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+    case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redraw_ = true;
+        window_resized();
+        break;
     case SDL_WINDOWEVENT_SHOWN:
         presence_.hidden = false;
         redraw_ = true;

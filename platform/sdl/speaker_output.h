@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,8 @@ public:
 
     // Game thread: from clock time at_us on, sound hz (0 = silence).
     void set_tone(std::uint64_t at_us, double hz);
+    // The volume changed in the window: from the next buffer on.
+    void set_volume(int volume_percent);
 
     // How long changes took from the game's clock to the device: the time
     // of their sample's hand-over minus the time they were made. Read after
@@ -58,7 +61,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
     double rate_ = sample_rate_hz;
-    float gain_ = 1.0f;
+    std::atomic<float> gain_{1.0f};  // set by the game's thread, read by the audio thread
     double latency_samples_ = 2.0 * buffer_frames;  // the changes' fixed delay: room for a late callback
 
     // Handed over under the mutex; the callback only try-locks it, so it
