@@ -2,7 +2,11 @@
 // script and exits with the program's exit code. See platform/script/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT   (SCRIPT "-" reads stdin)
+//   veklija-headless [--max-seconds N] [--dev-log FILE] [--summary] SCRIPT   (SCRIPT "-" reads stdin)
+//
+// --summary prints how the session ends on standard output: the last game's
+// score, level and rows, and the virtual length in milliseconds, a way to
+// check the score a recording claims.
 //
 // --dev-log writes the virtual time of every speaker change and a hash of
 // every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
@@ -22,6 +26,7 @@
 
 #include "platform/live/dev_log.h"
 #include "platform/headless/session.h"
+#include "platform/headless/state_dump.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
@@ -30,7 +35,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] SCRIPT\n", stderr);
+    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--summary] SCRIPT\n", stderr);
     return session_bad_script;
 }
 
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
     std::uint64_t limit_us = 3600000000u;
     std::string path;
     std::string dev_log_path;
+    bool summary = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max-seconds" && i + 1 < argc) {
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
             limit_us = *limit;
         } else if (arg == "--dev-log" && i + 1 < argc) {
             dev_log_path = argv[++i];
+        } else if (arg == "--summary") {
+            summary = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -118,5 +126,11 @@ int main(int argc, char** argv) {
     SessionHooks hooks;
     hooks.program = veklija_main;
     hooks.state_members = game_state_members;
+    if (summary) {
+        hooks.ended = [](std::uint64_t end_us) {
+            std::printf("%slength_ms %s\n", game_summary_lines().c_str(), json_ms(end_us).c_str());
+            std::fflush(stdout);
+        };
+    }
     return run_session(parsed.script, limit_us, hooks);
 }

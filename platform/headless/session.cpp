@@ -58,6 +58,7 @@ int run_session(const Script& script, std::uint64_t time_limit_us, const Session
         return session_output_failed;
     }
     std::fflush(stdout);
+    if (hooks.ended) hooks.ended(machine.now_us());
     if (machine.undelivered() > 0) {
         std::fprintf(stderr, "veklija-headless: note: the program ended at %s ms, before %zu scripted event(s)\n",
                      json_ms(machine.now_us()).c_str(), machine.undelivered());

@@ -14,6 +14,7 @@
 struct SessionHooks {
     std::function<int()> program;                 // the program's main
     std::function<std::string()> state_members;   // JSON members of the layers above platform/
+    std::function<void(std::uint64_t end_us)> ended;  // the program ended by itself at that virtual time
 };
 
 // Exit codes of a session besides the program's own.
