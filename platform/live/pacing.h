@@ -20,15 +20,23 @@ public:
 
     explicit Pacer(std::uint64_t lag_drop_us = default_lag_drop_us) : lag_drop_us_(lag_drop_us) {}
 
-    // Virtual time `virtual_us` is due now.
+    // Virtual time `virtual_us` is due now; the speed stays as it was.
     void start(std::uint64_t wall_us, std::uint64_t virtual_us);
+    // From now on virtual time runs `speed` times as fast as the wall (a
+    // recording watched faster or slower); `virtual_us` is due at `wall_us`.
+    void set_speed(std::uint64_t wall_us, std::uint64_t virtual_us, double speed);
+    double speed() const { return speed_; }
 
     std::uint64_t wall_for(std::uint64_t virtual_us) const {
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(virtual_us) + offset_us_);
+        const std::int64_t v = static_cast<std::int64_t>(virtual_us);
+        if (speed_ == 1.0) return static_cast<std::uint64_t>(v + offset_us_);
+        const double since = static_cast<double>(v - anchor_us_) / speed_;
+        return static_cast<std::uint64_t>(anchor_us_ + offset_us_ + static_cast<std::int64_t>(since));
     }
     // The virtual moment a wall time maps to (0 before the start).
     std::uint64_t virtual_at(std::uint64_t wall_us) const {
-        const std::int64_t v = static_cast<std::int64_t>(wall_us) - offset_us_;
+        std::int64_t v = static_cast<std::int64_t>(wall_us) - offset_us_;
+        if (speed_ != 1.0) v = anchor_us_ + static_cast<std::int64_t>(static_cast<double>(v - anchor_us_) * speed_);
         return v > 0 ? static_cast<std::uint64_t>(v) : 0;
     }
     // How far the wall is past the moment virtual_us was due (0 when not yet).
@@ -52,7 +60,10 @@ public:
 
 private:
     std::uint64_t lag_drop_us_;
+    // Virtual moment v is due at wall anchor + offset + (v - anchor) / speed.
     std::int64_t offset_us_ = 0;
+    std::int64_t anchor_us_ = 0;
+    double speed_ = 1.0;
     bool frozen_ = false;
     std::uint64_t frozen_since_us_ = 0;
     std::uint64_t frozen_total_us_ = 0;
