@@ -1,5 +1,6 @@
 // Veklija on the desktop: boot the emulated PC on the SDL machine and run.
-// --sound-check runs the speaker check (shell/sound_check.h) instead.
+// --sound-check runs the speaker check (shell/sound_check.h) instead. A
+// recording being watched may be run again from its start (a jump back).
 
 #include <cstdio>
 #include <string>
@@ -27,5 +28,11 @@ int main(int argc, char** argv) {
     }
     boot_pc(*desktop);
     if (parsed.options.sound_check) return sound_check();
-    return veklija_main();
+    for (;;) {
+        try {
+            return veklija_main();
+        } catch (const RestartRequested&) {
+            boot_pc(*desktop);  // a recording played again from its start
+        }
+    }
 }

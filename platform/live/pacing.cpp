@@ -1,6 +1,7 @@
 #include "platform/live/pacing.h"
 
 void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
+    if (frozen_) frozen_since_us_ = wall_us;  // due from now: what was frozen before does not count
     anchor_us_ = static_cast<std::int64_t>(virtual_us);
     offset_us_ = static_cast<std::int64_t>(wall_us) - static_cast<std::int64_t>(virtual_us);
 }

@@ -24,6 +24,7 @@
 #include "platform/script/script_schedule.h"
 #include "platform/live/input_timeline.h"
 #include "platform/live/pacing.h"
+#include "platform/live/replay_control.h"
 #include "platform/pc/virtual_clock.h"
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
@@ -127,6 +128,11 @@ private:
     void change_volume(int step);
     void window_resized();
     void save_window_size();
+    bool replay_key(const SDL_Keysym& k, bool repeat);
+    void restart_replay();
+    void back_in_sight();
+    void show_replay_title();
+    void dropped_file(const char* path);
     void open_speaker();
     void pace_to(std::uint64_t target_us, std::uint64_t idle_until_us);
     bool block(std::uint64_t wall_deadline_us);
@@ -185,7 +191,16 @@ private:
     InputTimeline live_;
     bool replaying_ = false;
     SessionConfig replay_config_;
+    Script replay_script_;
     InputTimeline replay_;
+    // Watching it: the player's keys, a run again from the start to come,
+    // whether the picture is being shown (not while running unseen to a
+    // moment), the title as last set.
+    ReplayControl replay_control_;
+    bool restart_pending_ = false;
+    bool in_sight_ = true;
+    std::string title_;
+    std::uint64_t title_wall_us_ = 0;
 };
 
 namespace {
@@ -213,10 +228,113 @@ bool DesktopMachine::load_replay(const std::string& path, std::string& error) {
         return false;
     }
     replay_config_ = parsed.script.config;
+    replay_script_ = parsed.script;
+    replay_ = InputTimeline{};
     InputSchedule schedule(replay_);
-    schedule_script(parsed.script, schedule, {});
+    schedule_script(replay_script_, schedule, {});
+    replay_control_.start(replay_.last_time_us());
     replaying_ = true;
     return true;
+}
+
+// The player's keys while a recording plays: answers true when it was one.
+bool DesktopMachine::replay_key(const SDL_Keysym& k, bool repeat) {
+    using Key = ReplayControl::Key;
+    std::optional<Key> key;
+    switch (k.sym) {
+    case SDLK_SPACE: key = Key::pause; break;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // + without its Shift
+    case SDLK_KP_PLUS: key = Key::faster; break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: key = Key::slower; break;
+    case SDLK_RIGHT: key = Key::forward; break;
+    case SDLK_LEFT: key = Key::back; break;
+    case SDLK_HOME: key = Key::restart; break;
+    default: return false;
+    }
+    if (repeat && (*key == Key::pause || *key == Key::restart)) return true;
+    const ReplayControl::Action a = replay_control_.press(*key, clock_.now_us());
+    if (a.speed_changed) pacer_.set_speed(desktop_clock_us(), clock_.now_us(), replay_control_.speed());
+    if (a.pause_changed) update_freeze();
+    if (a.restart) restart_pending_ = true;
+    if (a.unseen_to_us != 0 && in_sight_) {
+        in_sight_ = false;
+        speaker_.set_tone(desktop_clock_us(), 0);
+    }
+    title_wall_us_ = 0;  // at once
+    return true;
+}
+
+// Back to the recording's start: the clock, the input and the pacing as at
+// the first boot; main boots the PC again and runs the program anew.
+void DesktopMachine::restart_replay() {
+    restart_pending_ = false;
+    if (close_queued_) return;  // leaving anyway
+    clock_ = VirtualClock{};
+    stamper_ = InputStamper{};
+    live_ = InputTimeline{};
+    replay_ = InputTimeline{};
+    InputSchedule schedule(replay_);
+    schedule_script(replay_script_, schedule, {});
+    tone_hz_ = 0;
+    speaker_.set_tone(desktop_clock_us(), 0);
+    pacer_.start(desktop_clock_us(), 0);
+    throw RestartRequested{};
+}
+
+// The run unseen has reached its moment: pacing goes on from here and the
+// picture and the tone are what the program has now.
+void DesktopMachine::back_in_sight() {
+    in_sight_ = true;
+    pacer_.start(desktop_clock_us(), clock_.now_us());
+    EmulatedPc& p = pc();
+    if (p.graphics_mode) {
+        FrameView frame;
+        frame.pixels = p.video.pixels.data();
+        frame.palette = &p.video.palette;
+        frame.pointer_x = p.mouse.x();
+        frame.pointer_y = p.mouse.y();
+        frame.pointer_visible = p.mouse.pointer_visible();
+        window_.show(frame);
+    }
+    if (tone_hz_ > 0 && !pacer_.frozen()) speaker_.set_tone(desktop_clock_us(), tone_hz_);
+    title_wall_us_ = 0;
+}
+
+// Where the recording is, its length and the speed, in the title; a few
+// times a second at most.
+void DesktopMachine::show_replay_title() {
+    if (!replaying_ || !window_.is_open()) return;
+    const std::uint64_t wall = desktop_clock_us();
+    if (title_wall_us_ != 0 && wall - title_wall_us_ < 200000) return;
+    title_wall_us_ = wall;
+    const std::string title = replay_control_.title(clock_.now_us());
+    if (title == title_) return;
+    title_ = title;
+    window_.set_title(title);
+}
+
+// A recording dropped on the window plays from its start.
+void DesktopMachine::dropped_file(const char* path) {
+    if (!options_.record_path.empty()) {
+        std::fprintf(stderr, "veklija: %s is not played: this session is being recorded\n", path);
+        return;
+    }
+    std::string error;
+    const bool was_replaying = replaying_;
+    const SessionConfig config = replay_config_;
+    if (!load_replay(path, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        replaying_ = was_replaying;
+        replay_config_ = config;
+        return;
+    }
+    std::fprintf(stderr, "veklija: playing %s\n", path);
+    wall_start_us_ = replay_config_.wall_clock_runs ? replay_config_.wall_start_us
+                                                    : std::uint64_t{replay_config_.wall_seconds} * 1000000u;
+    buttons_ = 0;
+    restart_pending_ = true;
 }
 
 // The lasting settings, with what the command line gave winning for this run.
@@ -260,7 +378,7 @@ bool DesktopMachine::window_key(const SDL_Keysym& k, bool repeat) {
         if (!repeat) save_picture(pc().video);
         return true;
     }
-    return false;
+    return replaying_ && !alt && !ctrl && replay_key(k, repeat);
 }
 
 void DesktopMachine::change_volume(int step) {
@@ -338,7 +456,7 @@ void DesktopMachine::open_display() {
 void DesktopMachine::present(const FrameView& frame) {
     // The PC calls this as the game is about to wait after drawing, so the
     // upload and the scaling cost waiting time, not the game's.
-    if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    if (frame.pixels == nullptr || frame.palette == nullptr || !in_sight_) return;
     window_.show(frame);
     const std::uint64_t frame_start = frame_start_us(frame_at(clock_.now_us()));
     log_.presented(pacer_.wall_for(frame_start), desktop_clock_us());
@@ -359,7 +477,7 @@ void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
     // late the process wakes. A frozen game's speaker is silent until it thaws.
     tone_hz_ = hz;
     open_speaker();
-    if (!pacer_.frozen()) speaker_.set_tone(pacer_.wall_for(at_us), hz);
+    if (!pacer_.frozen() && in_sight_) speaker_.set_tone(pacer_.wall_for(at_us), hz);
 }
 
 std::uint32_t DesktopMachine::wall_seconds() {
@@ -379,6 +497,7 @@ void DesktopMachine::warp_pointer(int x, int y) {
 
 void DesktopMachine::pump(InputSink& sink) {
     if (quitting_) throw QuitRequested{};
+    if (restart_pending_) restart_replay();
     log_.pumped();
     const std::uint64_t now = clock_.now_us();
     stamper_.platform_call_at(now);
@@ -393,6 +512,7 @@ void DesktopMachine::pump(InputSink& sink) {
     }
     recorder_.time_passes(now);
     if (resize_settles_at_us_ != 0 && desktop_clock_us() >= resize_settles_at_us_) save_window_size();
+    show_replay_title();
     if (redraw_) {
         redraw_ = false;
         window_.redraw();
@@ -422,8 +542,22 @@ void DesktopMachine::idle(std::uint64_t frame_boundary_us) {
 void DesktopMachine::pace_to(std::uint64_t target_us, std::uint64_t idle_until_us) {
     bool oversleep = idle_until_us > target_us;
     for (;;) {
+        // A recording to be run again from its start (a key handled while
+        // this waited) is, at once; one run unseen to a moment takes no wall
+        // time at all.
+        if (restart_pending_) restart_replay();
+        if (replaying_ && replay_control_.unseen(target_us)) {
+            clock_.wait_until(target_us);
+            return;
+        }
+        if (!in_sight_) back_in_sight();
         const std::uint64_t wall = desktop_clock_us();
         if (pacer_.frozen()) {
+            if (redraw_) {
+                redraw_ = false;
+                window_.redraw();
+            }
+            show_replay_title();
             block(wall + 250000);
             continue;
         }
@@ -510,7 +644,7 @@ void DesktopMachine::delivered(const TimedInput& e, bool kept, InputSink& sink) 
 void DesktopMachine::update_freeze() {
     presence_.closing = close_queued_;
     presence_.keep_running = options_.keep_running;
-    const bool freeze = presence_.freezes();
+    const bool freeze = presence_.freezes() || (replaying_ && replay_control_.paused() && !close_queued_);
     if (freeze == pacer_.frozen()) return;
     const std::uint64_t wall = desktop_clock_us();
     if (freeze) {
@@ -571,6 +705,12 @@ void DesktopMachine::handle(const SDL_Event& e) {
         if (window_.is_open() && is_destroyed_window_event(e, SDL_GetWindowFromID(window_.id()))) queue_close();
         break;
     case SDL_WINDOWEVENT: handle_window_event(e.window); break;
+    case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+            dropped_file(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
     case SDL_KEYDOWN: {
         swallow_text_ = false;
         const SDL_Keysym& k = e.key.keysym;

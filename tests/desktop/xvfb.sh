@@ -40,7 +40,7 @@ stop_xvfb() {
 wait_for_window() {
     local id=""
     for _ in $(seq 1 100); do
-        id="$(xdotool search --onlyvisible --name '^Veklija$' 2>/dev/null | head -1)"
+        id="$(xdotool search --onlyvisible --name '^Veklija( - .*)?$' 2>/dev/null | head -1)"
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
