@@ -33,7 +33,8 @@ printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > 
 
 sources=(
     platform/pc/*.cpp
-    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/pacing.cpp platform/live/pointer_arrow.cpp
+    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp platform/live/pacing.cpp
+    platform/live/pointer_arrow.cpp
     platform/script/script.cpp platform/script/script_schedule.cpp
     platform/headless/state_dump.cpp
     platform/web/web_machine.cpp platform/web/main.cpp

@@ -1,5 +1,7 @@
 #include "platform/live/pacing.h"
 
+#include "platform/pc/emulated_pc.h"
+
 void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
     if (frozen_) frozen_since_us_ = wall_us;  // due from now: what was frozen before does not count
     anchor_us_ = static_cast<std::int64_t>(virtual_us);
@@ -43,11 +45,19 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us) 
             continue;
         }
         pacer_.thaw(wall);
-        pacer_.drop_long_lag(wall, target_us);
+        if (const std::uint64_t dropped = pacer_.drop_long_lag(wall, target_us); dropped != 0 && observer_ != nullptr)
+            observer_->lag_dropped(dropped);
         const std::uint64_t due = pacer_.wall_for(target_us);
-        if (wall >= due) break;
+        if (wall >= due) {
+            if (!oversleep && observer_ != nullptr) observer_->lag(wall - due);
+            break;
+        }
         // Input ends an oversleep: on to the target only.
         if (host_.sleep_until(oversleep ? pacer_.wall_for(sleep_until_us) : due)) oversleep = false;
     }
     clock_.wait_until(target_us);
+    if (observer_ == nullptr) return;
+    // On the PC's frames, which count from its clock's origin.
+    const std::int64_t frame = frame_at(target_us);
+    if (frame_start_us(frame) == target_us) observer_->tick(frame, host_.wall_us());
 }

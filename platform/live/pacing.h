@@ -100,6 +100,20 @@ public:
     virtual bool holds_still() { return false; }
 };
 
+// What a paced clock can tell about how it keeps time, for a machine's
+// statistics (the desktop's --stats): every hook is optional.
+class PaceObserver {
+public:
+    virtual ~PaceObserver() = default;
+    // How late the wall was as virtual time passed a wait's deadline (an
+    // idle poll's oversleep to the boundary is not counted).
+    virtual void lag(std::uint64_t) {}
+    // A lag beyond the limit was dropped.
+    virtual void lag_dropped(std::uint64_t) {}
+    // Virtual time was paced to the first moment of `frame`, at wall_us.
+    virtual void tick(std::int64_t /*frame*/, std::uint64_t /*wall_us*/) {}
+};
+
 // The virtual clock run paced: a wait moves virtual time to its deadline
 // once the wall has reached it; an empty poll moves it by the quantum, and
 // when that is still ahead of the wall it sleeps on to the frame boundary
@@ -117,6 +131,26 @@ public:
 
     std::uint64_t now_us() const { return clock_.now_us(); }
     const Pacer& pacer() const { return pacer_; }
+    void set_observer(PaceObserver* observer) { observer_ = observer; }
+
+    // The current virtual moment is due now (the wall's time since, spent
+    // bringing a window up, is not the game's).
+    void restart() { pacer_.start(host_.wall_us(), clock_.now_us()); }
+    // Held still from wall_us on (nothing when already so); a thaw shifts the
+    // pacer by the time spent still. The host's holds_still also freezes.
+    void freeze(std::uint64_t wall_us) { pacer_.freeze(wall_us); }
+    void thaw(std::uint64_t wall_us) { pacer_.thaw(wall_us); }
+    // A recording watched faster or slower: from the current moment on.
+    void set_speed(double speed) { pacer_.set_speed(host_.wall_us(), clock_.now_us(), speed); }
+    // Virtual time moved to target_us at once, no wall time waited for (a
+    // recording run unseen to a moment).
+    void run_unpaced_to(std::uint64_t target_us) { clock_.wait_until(target_us); }
+    void idle_unpaced(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) { clock_.idle(frame_boundary_us, quantum_us); }
+    // Back to virtual time 0, due now (a recording run again from its start).
+    void reset() {
+        clock_ = VirtualClock{};
+        pacer_.start(host_.wall_us(), 0);
+    }
 
     void wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
     void idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us = idle_quantum_us) {
@@ -128,6 +162,7 @@ public:
 
 private:
     PacingHost& host_;
+    PaceObserver* observer_ = nullptr;
     VirtualClock clock_;
     Pacer pacer_;
 };

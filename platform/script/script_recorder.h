@@ -11,14 +11,15 @@
 #include <string>
 
 #include "platform/live/input_timeline.h"
+#include "platform/live/live_session.h"
 #include "platform/pc/machine.h"
 
-class ScriptRecorder {
+class ScriptRecorder final : public InputRecorder {
 public:
     ScriptRecorder() = default;
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
-    ~ScriptRecorder() { close(); }
+    ~ScriptRecorder() override { close(); }
 
     // false when the file cannot be created.
     bool open(const std::string& path);
@@ -26,11 +27,11 @@ public:
     // wall_start_us: the PC's time of day at virtual time 0, microseconds
     // since 1970 (it runs with the clock).
     void setup(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter);
-    void input(const TimedInput& e);
+    void input(const TimedInput& e) override;
     // Called as the clock moves: marks each second of play and flushes.
-    void time_passes(std::uint64_t now_us);
+    void time_passes(std::uint64_t now_us) override;
     // The window closed (or the program ended) at end_us: the last line.
-    void finish(std::uint64_t end_us);
+    void finish(std::uint64_t end_us) override;
     void close();
 
 private:

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A press is held for at least two frames before its release reaches the
-// game, as a click of the headless runner is: a tap on a touch screen goes
-// down and up within one frame, and a game that polls once a tick would
-// never see it.
-constexpr std::uint64_t shortest_press_us = 2 * 1000000 / frame_rate_hz + 1;
-
 // Video memory as RGBA bytes (ImageData's order) through the palette.
 void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& palette, std::uint32_t* out) {
     std::uint32_t colours[16];
@@ -45,7 +39,7 @@ WebMachine::WebMachine(WebSetup setup)
     : config_(config_for(setup)),
       seed_(setup.seed),
       state_members_(std::move(setup.state_members)),
-      clock_(*this),
+      session_(*this),
       wall_start_us_(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                  std::chrono::system_clock::now().time_since_epoch())
                                                  .count())),
@@ -65,8 +59,12 @@ void WebMachine::schedule(const Script& script) {
         const std::string json = json_object({platform_state_members(now_us()), above});
         veklija_page_state(name.c_str(), json.c_str());
     };
-    InputSchedule schedule(input_);
+    InputTimeline input;
+    InputSchedule schedule(input);
     schedule_script(script, schedule, outputs);
+    // The page does not close after a script, unlike the runner: the
+    // program goes on for whoever watches, so the script's close is passed by.
+    session_.replay(std::move(input), false);
 }
 
 void WebMachine::present(const FrameView& frame) {
@@ -77,11 +75,10 @@ void WebMachine::present(const FrameView& frame) {
                          frame.pointer_visible ? 1 : 0);
 }
 
-void WebMachine::take_page_events() {
+void WebMachine::take_events() {
     int fields[3] = {0, 0, 0};
     double arrived_ms = 0;
     while (veklija_page_take_input(fields, &arrived_ms) != 0) {
-        if (scripted_) continue;  // a scripted run takes the script's input only
         TimedInput e;
         switch (static_cast<PageEvent>(fields[0])) {
         case PageEvent::key: e.kind = TimedInput::Kind::key; break;
@@ -92,46 +89,26 @@ void WebMachine::take_page_events() {
         }
         e.a = fields[1];
         e.b = fields[2];
-        queue(std::move(e), static_cast<std::uint64_t>(arrived_ms * 1000.0));
+        // A tap goes down and up within a frame: the mouse driver keeps the
+        // press until the game has read it, as for every machine's clicks.
+        session_.host_input(std::move(e), static_cast<std::uint64_t>(arrived_ms * 1000.0));
     }
 }
 
-void WebMachine::queue(TimedInput e, std::uint64_t arrived_wall_us) {
-    const Pacer& pacer = clock_.pacer();
-    // While the page is hidden the wall maps nowhere yet: the input waits for the game to go on.
-    e.time_us = stamper_.stamp(pacer, pacer.frozen() ? pacer.wall_for(clock_.now_us()) : arrived_wall_us);
-    e.arrived_wall_us = arrived_wall_us;
-    if (e.kind == TimedInput::Kind::buttons) {
-        const auto buttons = static_cast<std::uint16_t>(e.a);
-        if ((buttons & ~buttons_) != 0) pressed_at_us_ = e.time_us;
-        else if ((buttons & buttons_) != buttons_) e.time_us = std::max(e.time_us, pressed_at_us_ + shortest_press_us);
-        buttons_ = buttons;
-    }
-    // What follows a held-back release waits for it: the order is the player's.
-    input_.add(std::move(e));
-}
-
-void WebMachine::pump(InputSink& sink) {
-    take_page_events();
-    const std::uint64_t now = clock_.now_us();
-    stamper_.platform_call_at(now);
-    // The page does not close after a script, unlike the runner: the
-    // program goes on for whoever watches, so the script's close is passed by.
-    input_.deliver(now, sink);
-}
+void WebMachine::pump(InputSink& sink) { session_.pump(sink); }
 
 void WebMachine::set_tone(std::uint64_t at_us, double hz) { veklija_page_tone(static_cast<double>(at_us), hz); }
 
 void WebMachine::report_clock() {
-    veklija_page_clock(static_cast<double>(clock_.now_us()) / 1000.0, static_cast<double>(frames_waited_));
+    veklija_page_clock(static_cast<double>(session_.now_us()) / 1000.0, static_cast<double>(frames_waited_));
 }
 
 void WebMachine::wait_until(std::uint64_t deadline_us) {
-    clock_.wait_until(deadline_us);
+    session_.wait_until(deadline_us);
     // A wait that ends on a frame's first moment is the game waiting for
     // that frame: the page counts them as ticks.
-    const std::int64_t frame = frame_at(clock_.now_us());
-    if (clock_.now_us() == frame_start_us(frame) && frame != last_frame_waited_) {
+    const std::int64_t frame = frame_at(session_.now_us());
+    if (session_.now_us() == frame_start_us(frame) && frame != last_frame_waited_) {
         last_frame_waited_ = frame;
         ++frames_waited_;
     }
@@ -139,7 +116,7 @@ void WebMachine::wait_until(std::uint64_t deadline_us) {
 }
 
 void WebMachine::idle(std::uint64_t frame_boundary_us) {
-    clock_.idle(frame_boundary_us, config_.idle_quantum_us);
+    session_.idle(frame_boundary_us, config_.idle_quantum_us);
     report_clock();
 }
 
@@ -148,7 +125,7 @@ std::uint32_t WebMachine::wall_seconds() {
     // A script's time of day is its own; the page's runs with the PC's clock, as the desktop's does.
     if (scripted_ && !config_.wall_clock_runs) return config_.wall_seconds;
     const std::uint64_t start = scripted_ ? config_.wall_start_us : wall_start_us_;
-    return static_cast<std::uint32_t>((start + clock_.now_us()) / 1000000u);
+    return static_cast<std::uint32_t>((start + session_.now_us()) / 1000000u);
 }
 
 std::uint64_t WebMachine::wall_us() { return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0); }
@@ -160,11 +137,8 @@ bool WebMachine::sleep_until(std::uint64_t wall_us) {
     const bool input = veklija_page_sleep(ms) == 1;
     // Input that came during the sleep is stamped now, on the moment it
     // arrived, before the game's next platform call.
-    take_page_events();
+    take_events();
     return input;
 }
 
-bool WebMachine::holds_still() {
-    presence_.hidden = veklija_page_hidden() != 0;
-    return presence_.freezes();
-}
+void WebMachine::look_at_presence(WindowPresence& presence) { presence.hidden = veklija_page_hidden() != 0; }

@@ -1,13 +1,14 @@
 #pragma once
 // The browser machine: the emulated PC in a page. The picture goes to a
 // canvas, keys and the pointer come from the page's event queue, the speaker
-// goes to an AudioWorklet, and time is the PC's virtual clock paced against
-// performance.now() (PacedClock), sleeping through ASYNCIFY. Host input is
-// stamped on arrival and delivered at the first platform call at or after
-// its moment, as on the desktop. With a script (the page's ?script=) the
-// input is the script's, scheduled exactly as the headless runner and the
-// desktop's --replay schedule it, and the script's shots and state dumps
-// are handed to the page for the tests.
+// goes to an AudioWorklet. It is a host of the shared live session
+// (platform/live/live_session.h): the PC's virtual clock paced against
+// performance.now(), sleeping through ASYNCIFY, host input stamped on
+// arrival and delivered at the first platform call at or after its moment,
+// as on the desktop. With a script (the page's ?script=) the input is the
+// script's, scheduled exactly as the headless runner and the desktop's
+// --replay schedule it and replayed by the session, and the script's shots
+// and state dumps are handed to the page for the tests.
 
 #include <cstdint>
 #include <functional>
@@ -15,12 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/session_config.h"
-#include "platform/script/script.h"
-#include "platform/live/input_timeline.h"
+#include "platform/live/live_session.h"
 #include "platform/pc/machine.h"
-#include "platform/live/pacing.h"
-#include "platform/pc/virtual_clock.h"
+#include "platform/script/script.h"
+#include "platform/script/session_config.h"
 
 struct WebSetup {
     std::optional<Script> script;        // scripted input in place of the player's
@@ -29,7 +28,7 @@ struct WebSetup {
     std::function<std::string()> state_members;
 };
 
-class WebMachine final : public Machine, private PacingHost {
+class WebMachine final : public Machine, private LiveHost {
 public:
     explicit WebMachine(WebSetup setup);
 
@@ -41,36 +40,28 @@ public:
     void pump(InputSink& sink) override;
     void warp_pointer(int, int) override {}  // a page cannot move the host's pointer
     void set_tone(std::uint64_t at_us, double hz) override;
-    std::uint64_t now_us() override { return clock_.now_us(); }
+    std::uint64_t now_us() override { return session_.now_us(); }
     void wait_until(std::uint64_t deadline_us) override;
     void idle(std::uint64_t frame_boundary_us) override;
     std::uint32_t wall_seconds() override;
     std::uint32_t heap_bytes() override { return config_.heap_bytes; }
 
 private:
-    // PacingHost: the page's clock and its sleep.
+    // LiveHost: the page's clock, its sleep, its input queue, and whether it is hidden.
     std::uint64_t wall_us() override;
     bool sleep_until(std::uint64_t wall_us) override;
-    bool holds_still() override;
+    void take_events() override;
+    void look_at_presence(WindowPresence& presence) override;
 
-    void take_page_events();
-    void queue(TimedInput e, std::uint64_t arrived_wall_us);
     void schedule(const Script& script);
     void report_clock();
 
     SessionConfig config_;
     std::optional<std::uint32_t> seed_;
     std::function<std::string()> state_members_;
-    PacedClock clock_;
-    InputStamper stamper_;
-    WindowPresence presence_;
+    LiveSession session_;
     std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
-    // The player's input, stamped on arrival; in a scripted run the script's
-    // (the player's is then ignored).
-    InputTimeline input_;
-    bool scripted_ = false;
-    std::uint16_t buttons_ = 0;         // as queued
-    std::uint64_t pressed_at_us_ = 0;   // when a button last went down, as queued
+    bool scripted_ = false;            // the script's input replaces the player's
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;

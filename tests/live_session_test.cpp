@@ -1,0 +1,327 @@
+// The live session every live machine runs, on a fake host with a scripted
+// wall clock: host input is stamped on arrival and reaches the PC at the
+// first platform call at or after its stamp, never in the past of a call
+// already made; a hidden window freezes the game and a thaw goes on where
+// it stood; a replay delivers its recording's input in place of the
+// player's; what was delivered is recorded, and the recording replays the
+// same; a tap pressed and released within one call is still read once as
+// a press (the mouse driver's rule). Over 300 lines: one fake host shared
+// by the tests of one class, each a few lines of set-up and its checks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/live/live_session.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/keyboard_buffer.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/script/replay_file.h"
+#include "platform/script/script_recorder.h"
+
+namespace {
+
+constexpr std::uint64_t start_wall = 1000000;  // the host's clock when the session begins
+
+TimedInput key(int code) {
+    TimedInput e;
+    e.kind = TimedInput::Kind::key;
+    e.a = code;
+    return e;
+}
+TimedInput buttons(int mask) {
+    TimedInput e;
+    e.kind = TimedInput::Kind::buttons;
+    e.a = mask;
+    return e;
+}
+TimedInput move(int x, int y) {
+    TimedInput e;
+    e.kind = TimedInput::Kind::move;
+    e.a = x;
+    e.b = y;
+    return e;
+}
+
+// A host whose wall moves only when the session sleeps. Input arrives at
+// scripted wall moments: a sleep ends early for it, and it is handed to the
+// session (with its arrival time) as the host reads its events.
+class FakeHost : public LiveHost {
+public:
+    struct Arrival {
+        std::uint64_t wall_us;
+        TimedInput input;
+    };
+    std::uint64_t wall = start_wall;
+    std::vector<Arrival> arrivals;  // in wall order
+    LiveSession* session = nullptr;
+    std::vector<std::pair<bool, std::uint64_t>> freezes;  // frozen?, at wall
+    // Called at each sleep that would reach its wall moment (a window shown
+    // again, say): answers true when it changed something, ending the sleep.
+    std::function<bool(std::uint64_t until)> during_sleep;
+
+    std::uint64_t wall_us() override { return wall; }
+    bool sleep_until(std::uint64_t until) override {
+        if (next_ < arrivals.size() && arrivals[next_].wall_us < until) {
+            wall = std::max(wall, arrivals[next_].wall_us);
+            take_events();
+            return true;
+        }
+        if (during_sleep && during_sleep(until)) return false;
+        wall = std::max(wall, until);
+        return false;
+    }
+    void take_events() override {
+        while (next_ < arrivals.size() && arrivals[next_].wall_us <= wall) {
+            session->host_input(arrivals[next_].input, arrivals[next_].wall_us);
+            ++next_;
+        }
+    }
+    void frozen_changed(bool frozen, std::uint64_t wall_us) override { freezes.emplace_back(frozen, wall_us); }
+
+private:
+    std::size_t next_ = 0;
+};
+
+// What the PC received, and when.
+struct Pc {
+    KeyboardBuffer keys;
+    MouseDriver mouse;
+    InputSink sink{keys, mouse};
+    Pc() { mouse.install(3); }
+};
+
+struct Delivery {
+    std::uint64_t stamp_us;
+    std::uint64_t call_us;  // the platform call that delivered it
+    TimedInput::Kind kind;
+    int a;
+    bool operator==(const Delivery&) const = default;
+};
+
+class Watch : public LiveObserver {
+public:
+    explicit Watch(LiveSession& s) : session_(s) {}
+    std::vector<Delivery> seen;
+    void delivered(const TimedInput& e, bool, const InputSink&, std::uint64_t) override {
+        seen.push_back({e.time_us, session_.now_us(), e.kind, e.a});
+    }
+
+private:
+    LiveSession& session_;
+};
+
+struct Live {
+    FakeHost host;
+    LiveSession session{host};
+    Pc pc;
+    Watch watch{session};
+    Live() {
+        host.session = &session;
+        session.set_observer(&watch);
+    }
+    // The game's busy loop: a platform call, then an empty poll, until virtual time reaches `until`.
+    void poll_until(std::uint64_t until) {
+        while (session.now_us() < until) {
+            if (session.pump(pc.sink)) return;
+            session.idle(next_frame_offset_us(session.now_us()));
+        }
+        session.pump(pc.sink);
+    }
+};
+
+TEST(LiveSession, HostInputIsStampedOnArrivalAndDeliveredAtTheFirstCallAtOrAfterIt) {
+    Live live;
+    live.host.arrivals.push_back({start_wall + 5500, key('a')});
+    live.poll_until(10000);
+    // Stamped with the moment it arrived; the polls step 1 ms, so the first
+    // call at or after 5.5 ms is the one at 6 ms, not the one at 5 ms.
+    ASSERT_EQ(live.watch.seen.size(), 1u);
+    EXPECT_EQ(live.watch.seen[0], (Delivery{5500, 6000, TimedInput::Kind::key, 'a'}));
+    ASSERT_TRUE(live.pc.keys.waiting());
+    EXPECT_EQ(live.pc.keys.take(), 'a');
+}
+
+TEST(LiveSession, InputNeverLandsInThePastOfACallAlreadyMade) {
+    Live live;
+    live.session.wait_until(20000);
+    live.session.pump(live.pc.sink);  // a platform call at 20 ms
+    // A page's event that says it arrived at 2 ms, read only now.
+    live.session.host_input(key('b'), start_wall + 2000);
+    live.session.pump(live.pc.sink);
+    EXPECT_TRUE(live.watch.seen.empty()) << "not delivered into a call at a moment already passed";
+    live.session.idle(next_frame_offset_us(live.session.now_us()));
+    live.session.pump(live.pc.sink);
+    ASSERT_EQ(live.watch.seen.size(), 1u);
+    EXPECT_EQ(live.watch.seen[0].stamp_us, 20001u);
+}
+
+TEST(LiveSession, AHiddenWindowFreezesTheGameAndItThawsWhereItStood) {
+    Live live;
+    live.session.wait_until(frame_offset_us(1));
+    const std::uint64_t hidden_at = live.host.wall;
+    live.session.presence().minimized = true;
+    live.session.presence_changed();
+    EXPECT_TRUE(live.session.frozen());
+    // Input while frozen waits for the thaw: stamped at the frozen moment,
+    // not half a minute on.
+    live.session.host_input(key('c'), hidden_at + 30000000);
+    const std::uint64_t shown_at = hidden_at + 60000000;  // a minute away
+    live.host.during_sleep = [&](std::uint64_t until) {
+        if (!live.session.frozen() || until < shown_at) return false;
+        live.host.wall = shown_at;
+        live.session.presence().minimized = false;
+        live.session.presence_changed();
+        return true;
+    };
+    live.session.wait_until(frame_offset_us(2));
+    EXPECT_FALSE(live.session.frozen());
+    EXPECT_EQ(live.host.freezes,
+              (std::vector<std::pair<bool, std::uint64_t>>{{true, hidden_at}, {false, shown_at}}));
+    // A frame later in virtual time is a frame later on the wall after the thaw.
+    EXPECT_EQ(live.host.wall - shown_at, frame_offset_us(2) - frame_offset_us(1));
+    EXPECT_EQ(live.session.pacer().frozen_total_us(), 60000000u);
+    EXPECT_EQ(live.session.pacer().dropped_us(), 0u) << "the minute away is no lag";
+    live.session.pump(live.pc.sink);
+    ASSERT_EQ(live.watch.seen.size(), 1u);
+    EXPECT_EQ(live.watch.seen[0].stamp_us, frame_offset_us(1)) << "stamped at the moment the game froze";
+}
+
+TEST(LiveSession, AFrozenGameThawsToBeClosedAndTheCloseEndsIt) {
+    Live live;
+    live.session.wait_until(frame_offset_us(1));
+    live.session.presence().hidden = true;
+    live.session.presence_changed();
+    ASSERT_TRUE(live.session.frozen());
+    live.session.close();
+    EXPECT_FALSE(live.session.frozen());
+    EXPECT_TRUE(live.session.pump(live.pc.sink)) << "the close is due at once";
+    EXPECT_TRUE(live.session.ended());
+    EXPECT_TRUE(live.session.pump(live.pc.sink)) << "ended stays ended";
+}
+
+TEST(LiveSession, AReplayDeliversItsRecordingInPlaceOfThePlayersInput) {
+    for (const bool ends_session : {true, false}) {
+        SCOPED_TRACE(ends_session ? "the recording's close ends the session" : "the close is passed by");
+        Live live;
+        InputTimeline recording;
+        InputSchedule at(recording);
+        at.at_us(20000);
+        at.key('r');
+        at.at_us(30000);
+        at.move(100, 200);
+        at.at_us(50000);
+        at.close();
+        live.session.replay(std::move(recording), ends_session);
+        live.host.arrivals.push_back({start_wall + 10000, key('p')});  // the player's: ignored
+        live.poll_until(100000);
+        // Each at the first call at or after its moment: the 1 ms polls run
+        // from the frame starts (16667, 33334, 50000).
+        std::vector<Delivery> expected{{20000, 20667, TimedInput::Kind::key, 'r'},
+                                       {30000, 30667, TimedInput::Kind::move, 100}};
+        if (ends_session) expected.push_back({50000, 50000, TimedInput::Kind::close, 0});
+        EXPECT_EQ(live.watch.seen, expected);
+        EXPECT_EQ(live.pc.mouse.x(), 100);
+        EXPECT_EQ(live.pc.mouse.y(), 200);
+        ASSERT_TRUE(live.pc.keys.waiting());
+        EXPECT_EQ(live.pc.keys.take(), 'r');
+        EXPECT_FALSE(live.pc.keys.waiting());
+        EXPECT_EQ(live.session.ended(), ends_session);
+        // The session ends at the first call at or after the close's moment.
+        if (ends_session) EXPECT_EQ(live.session.now_us(), 50000u);
+        else EXPECT_EQ(live.session.now_us(), 100000u);
+    }
+}
+
+TEST(LiveSession, ARecordingHoldsWhatWasDeliveredAndReplaysTheSame) {
+    // Its own file: other builds may run this test at the same time.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("veklija_live_session_" + std::to_string(::getpid()) + ".txt")).string();
+    std::vector<Delivery> played;
+    {
+        Live live;
+        ScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open(path));
+        recorder.setup(1700000000000000u, 3, Adapter::vga);
+        live.session.record_to(&recorder);
+        live.host.arrivals = {{start_wall + 4200, key('x')},
+                              {start_wall + 9000, move(10, 20)},
+                              {start_wall + 9000, buttons(1)},
+                              {start_wall + 40000, buttons(0)},
+                              {start_wall + 61000, key('y')}};
+        live.poll_until(70000);
+        live.session.close();
+        live.poll_until(200000);
+        ASSERT_TRUE(live.session.ended());
+        played = live.watch.seen;
+    }
+    ASSERT_EQ(played.size(), 6u);
+    EXPECT_EQ(played.back().kind, TimedInput::Kind::close);
+
+    Live again;
+    SessionConfig config;
+    InputTimeline recording;
+    std::string error;
+    ASSERT_TRUE(load_replay(path, config, recording, error)) << error;
+    EXPECT_EQ(config.mouse_buttons, 3);
+    again.session.replay(std::move(recording), true);
+    again.poll_until(200000);
+    EXPECT_TRUE(again.session.ended());
+    // Every input at its stamp, delivered by the same call, and the close
+    // at the moment the window closed.
+    EXPECT_EQ(again.watch.seen, played);
+    std::remove(path.c_str());
+}
+
+TEST(LiveSession, ATapWithinOneCallIsReadOnceAsAPress) {
+    Live live;
+    live.host.arrivals = {{start_wall + 3000, buttons(1)}, {start_wall + 3000, buttons(0)}};
+    live.poll_until(5000);
+    ASSERT_EQ(live.watch.seen.size(), 2u);
+    EXPECT_EQ(live.watch.seen[0].call_us, live.watch.seen[1].call_us) << "down and up in the same call";
+    EXPECT_EQ(live.pc.mouse.read_buttons(), 1) << "the driver keeps the press until it is read";
+    EXPECT_EQ(live.pc.mouse.read_buttons(), 0);
+}
+
+TEST(LiveSession, TheObserverSeesLagDropsTicksAtFrameStartsAndPresents) {
+    struct Stats : LiveObserver {
+        std::vector<std::int64_t> ticks;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> presents;
+        std::vector<std::uint64_t> lags;
+        std::vector<std::uint64_t> drops;
+        void lag_dropped(std::uint64_t us) override { drops.push_back(us); }
+        void tick(std::int64_t frame, std::uint64_t) override { ticks.push_back(frame); }
+        void presented(std::uint64_t frame_wall, std::uint64_t wall) override { presents.emplace_back(frame_wall, wall); }
+        void lag(std::uint64_t us) override { lags.push_back(us); }
+    } stats;
+    FakeHost host;
+    LiveSession session(host);
+    host.session = &session;
+    session.set_observer(&stats);
+    const std::int64_t first = frame_at(session.now_us()) + 1;
+    session.wait_until(frame_start_us(first));
+    session.wait_until(frame_start_us(first) + 5000);  // no frame start: no tick
+    EXPECT_EQ(stats.lags, (std::vector<std::uint64_t>{0, 0})) << "a sleep to the deadline is on time";
+    host.wall += 20000;  // the host was busy past the next deadline
+    const std::uint64_t late = host.wall - session.pacer().wall_for(frame_start_us(first + 1));
+    session.wait_until(frame_start_us(first + 1));
+    EXPECT_EQ(stats.ticks, (std::vector<std::int64_t>{first, first + 1}));
+    EXPECT_EQ(stats.lags, (std::vector<std::uint64_t>{0, 0, late}));
+    EXPECT_TRUE(stats.drops.empty());
+    host.wall += 2000000;  // two seconds lost: dropped, and no lag after the drop
+    session.wait_until(frame_start_us(first + 2));
+    ASSERT_EQ(stats.drops.size(), 1u);
+    EXPECT_GT(stats.drops[0], 1900000u);
+    EXPECT_EQ(stats.lags.back(), 0u);
+    host.wall += 4000;
+    session.presented();
+    ASSERT_EQ(stats.presents.size(), 1u);
+    EXPECT_EQ(stats.presents[0].first, session.pacer().wall_for(frame_start_us(first + 2)));
+    EXPECT_EQ(stats.presents[0].second, host.wall);
+}
+
+}  // namespace
