@@ -34,7 +34,7 @@ printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > 
 sources=(
     platform/pc/*.cpp
     platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp platform/live/pacing.cpp
-    platform/live/pointer_arrow.cpp
+    platform/live/pointer_arrow.cpp platform/live/replay_control.cpp
     platform/script/script.cpp platform/script/script_schedule.cpp
     platform/headless/state_dump.cpp
     platform/web/web_machine.cpp platform/web/main.cpp
@@ -50,7 +50,7 @@ never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_s
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' -sASYNCIFY_REMOVE="$never_sleeps" -sMALLOC=emmalloc \
     -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
-    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js \
+    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js --pre-js platform/web/replay_drop.js \
     -o "$out/veklija.js"
 cp platform/web/index.html "$out/index.html"
 

@@ -27,6 +27,7 @@
 #include "platform/live/dev_log.h"
 #include "platform/headless/session.h"
 #include "platform/headless/state_dump.h"
+#include "platform/script/recording_header.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veklija-headless: cannot read %s: %s\n", path.c_str(), problem.c_str());
         return session_bad_script;
     }
+    if (const std::string warning = recording_warning(path, text); !warning.empty())
+        std::fprintf(stderr, "%s\n", warning.c_str());
     const ParsedScript parsed = parse_script(text);
     for (const ScriptError& e : parsed.errors) {
         std::fprintf(stderr, "%s:%" PRId64 ": %s\n", path.c_str(), e.line, e.message.c_str());

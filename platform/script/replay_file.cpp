@@ -3,10 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/script/recording_header.h"
 #include "platform/script/script.h"
 #include "platform/script/script_schedule.h"
 
-bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& input, std::string& error) {
+bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& input, std::string& error,
+                 std::string* warning) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "veklija: cannot read the recording " + path;
@@ -21,6 +23,7 @@ bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& 
         error.pop_back();
         return false;
     }
+    if (warning != nullptr) *warning = recording_warning(path, text.str());
     config = parsed.script.config;
     InputSchedule schedule(input);
     schedule_script(parsed.script, schedule, {});

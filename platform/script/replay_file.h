@@ -11,4 +11,7 @@
 
 // false, with the reason in `error` (the file, or each line the reader
 // refused as "path:line: message"), when it cannot be read or parsed.
-bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& input, std::string& error);
+// A recording made by another version plays, with `warning` set (see
+// platform/script/recording_header.h) when one is asked for.
+bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& input, std::string& error,
+                 std::string* warning = nullptr);

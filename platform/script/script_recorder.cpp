@@ -1,5 +1,7 @@
 #include "platform/script/script_recorder.h"
 
+#include "platform/script/recording_header.h"
+
 namespace {
 constexpr std::uint64_t flush_every_us = 1000000;
 constexpr const char* button_names[] = {"left", "right", "middle"};
@@ -15,6 +17,7 @@ bool ScriptRecorder::open(const std::string& path) {
 void ScriptRecorder::setup(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
     if (file_ == nullptr) return;
     const char* adapter_name = adapter == Adapter::vga ? "vga" : adapter == Adapter::ega ? "ega" : "none";
+    std::fprintf(file_, "%s\n", recording_header().c_str());
     std::fprintf(file_, "# a session recorded by veklija --record; play it with veklija-headless or veklija --replay\n");
     std::fprintf(file_, "time %llu.%06llu\n", static_cast<unsigned long long>(wall_start_us / 1000000u),
                  static_cast<unsigned long long>(wall_start_us % 1000000u));

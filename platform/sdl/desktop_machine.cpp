@@ -47,7 +47,9 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
     }
     if (!options.replay_path.empty()) {
         InputTimeline replay;
-        if (!load_replay(options.replay_path, replay_config_, replay, error)) return;
+        std::string warning;
+        if (!load_replay(options.replay_path, replay_config_, replay, error, &warning)) return;
+        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
         session_.replay(std::move(replay), true);
         replaying_ = true;
     }

@@ -4,9 +4,10 @@
 #include <charconv>
 #include <functional>
 
+#include "platform/script/recording_header.h"
+
 namespace {
 
-constexpr const char* program_version = "1.0";
 
 // One row a command-line option: its name, the argument it takes (empty for
 // none), its line in --help, and what it does to the options.

@@ -156,11 +156,12 @@ void DesktopMachine::dropped_file(const char* path) {
     }
     SessionConfig config;
     InputTimeline input;
-    std::string error;
-    if (!load_replay(path, config, input, error)) {
+    std::string error, warning;
+    if (!load_replay(path, config, input, error, &warning)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return;
     }
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     std::fprintf(stderr, "veklija: playing %s\n", path);
     replay_config_ = config;
     replaying_ = true;

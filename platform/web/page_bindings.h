@@ -31,7 +31,12 @@ int veklija_page_wants_dev_log();
 void veklija_page_dev_log(const char* line);
 // The program ended with this exit code.
 void veklija_page_ended(int code);
+// A recording dropped on the page (malloc'd text), or null (replay_drop.js).
+char* veklija_page_take_recording();
+// A recording plays: where it is, its length and the speed, for the page's title.
+void veklija_page_replay_title(const char* title);
 }
 
-// Kinds of host events, as the page queues them.
-enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4 };
+// Kinds of host events, as the page queues them. A replay key's `a` is a
+// ReplayControl::Key (platform/live/replay_control.h).
+enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4, replay_key = 5 };

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/pc/emulated_pc.h"
@@ -68,7 +71,7 @@ void WebMachine::schedule(const Script& script) {
 }
 
 void WebMachine::present(const FrameView& frame) {
-    if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    if (frame.pixels == nullptr || frame.palette == nullptr || !session_.in_sight()) return;
     to_rgba(frame.pixels, *frame.palette, picture_.data());
     if (frame.pointer_visible) draw_pointer_arrow(picture_.data(), frame.pointer_x, frame.pointer_y, 0xFF000000u, 0xFFFFFFFFu);
     veklija_page_present(reinterpret_cast<const std::uint8_t*>(picture_.data()), frame.pointer_x, frame.pointer_y,
@@ -85,6 +88,13 @@ void WebMachine::take_events() {
         case PageEvent::extended_key: e.kind = TimedInput::Kind::extended; break;
         case PageEvent::pointer: e.kind = TimedInput::Kind::move; break;
         case PageEvent::buttons: e.kind = TimedInput::Kind::buttons; break;
+        case PageEvent::replay_key:
+            if (fields[1] >= 0 && fields[1] <= static_cast<int>(ReplayControl::Key::restart)) {
+                session_.replay_key(static_cast<ReplayControl::Key>(fields[1]));
+                if (!session_.in_sight()) silence();
+                title_wall_ms_ = -1;
+            }
+            continue;
         default: continue;
         }
         e.a = fields[1];
@@ -93,11 +103,63 @@ void WebMachine::take_events() {
         // press until the game has read it, as for every machine's clicks.
         session_.host_input(std::move(e), static_cast<std::uint64_t>(arrived_ms * 1000.0));
     }
+    take_dropped_recording();
 }
 
-void WebMachine::pump(InputSink& sink) { session_.pump(sink); }
+// A recording dropped on the page: it plays from its start, in place of
+// the player's input; a bad one is named line by line on the console.
+void WebMachine::take_dropped_recording() {
+    char* text = veklija_page_take_recording();
+    if (text == nullptr) return;
+    ParsedScript parsed = parse_script(text);
+    std::free(text);
+    for (const ScriptError& e : parsed.errors) std::printf("recording:%" PRId64 ": %s\n", e.line, e.message.c_str());
+    std::fflush(stdout);
+    if (!parsed.errors.empty()) return;
+    config_ = parsed.script.config;
+    InputTimeline input;
+    InputSchedule schedule(input);
+    schedule_script(parsed.script, schedule, {});
+    scripted_ = true;
+    session_.replay(std::move(input), false);
+    session_.restart_replay();
+}
 
-void WebMachine::set_tone(std::uint64_t at_us, double hz) { veklija_page_tone(static_cast<double>(at_us), hz); }
+void WebMachine::pump(InputSink& sink) {
+    session_.pump(sink);
+    show_replay_title();
+}
+
+// Where the recording is, in the page's title, a few times a second.
+void WebMachine::show_replay_title() {
+    if (!session_.replaying()) return;
+    const double now_ms = emscripten_get_now();
+    if (title_wall_ms_ >= 0 && now_ms - title_wall_ms_ < 200) return;
+    title_wall_ms_ = now_ms;
+    const std::string title = session_.replay_title();
+    if (title == title_) return;
+    title_ = title;
+    veklija_page_replay_title(title.c_str());
+}
+
+void WebMachine::back_in_sight() {
+    EmulatedPc& p = pc();
+    if (!p.graphics_mode) return;
+    FrameView frame;
+    frame.pixels = p.video.pixels.data();
+    frame.palette = &p.video.palette;
+    frame.pointer_x = p.mouse.x();
+    frame.pointer_y = p.mouse.y();
+    frame.pointer_visible = p.mouse.pointer_visible();
+    present(frame);
+    title_wall_ms_ = -1;
+}
+
+void WebMachine::silence() { veklija_page_tone(static_cast<double>(session_.now_us()), 0); }
+
+void WebMachine::set_tone(std::uint64_t at_us, double hz) {
+    if (session_.in_sight()) veklija_page_tone(static_cast<double>(at_us), hz);
+}
 
 void WebMachine::report_clock() {
     veklija_page_clock(static_cast<double>(session_.now_us()) / 1000.0, static_cast<double>(frames_waited_));

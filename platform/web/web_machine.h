@@ -52,6 +52,12 @@ private:
     bool sleep_until(std::uint64_t wall_us) override;
     void take_events() override;
     void look_at_presence(WindowPresence& presence) override;
+    void back_in_sight() override;
+    void replay_restarted() override { silence(); }
+
+    void silence();
+    void take_dropped_recording();
+    void show_replay_title();
 
     void schedule(const Script& script);
     void report_clock();
@@ -65,4 +71,6 @@ private:
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;
+    std::string title_;
+    double title_wall_ms_ = -1;
 };
