@@ -5,7 +5,8 @@
 // go to the machine as their own kind of event (platform/web/page_bindings.h,
 // PageEvent::replay_key, numbered as platform/live/replay_control.h's keys);
 // the game never sees them. The title of the page shows where the recording
-// is, its length and the speed. Veklija.replay.play(text) is the drop for tests.
+// is, its length and the speed. Veklija.replay.play(text) (window.veklija.replay.play in the
+// page's test hooks) is the drop for tests.
 (function () {
   'use strict';
   var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5 };
@@ -17,6 +18,8 @@
     replay.pending = String(text);
     wake();
   };
+  // The test hooks: window.veklija.replay.play(text), .title, .active.
+  Veklija.test.replay = replay;
 
   // Before the page's own key handler (capture, on the window): these keys
   // are the player's controls, not the game's.

@@ -155,6 +155,12 @@ void WebMachine::back_in_sight() {
     title_wall_ms_ = -1;
 }
 
+// A pause shows in the title at once: while frozen nothing pumps.
+void WebMachine::frozen_changed(bool, std::uint64_t) {
+    title_wall_ms_ = -1;
+    show_replay_title();
+}
+
 void WebMachine::silence() { veklija_page_tone(static_cast<double>(session_.now_us()), 0); }
 
 void WebMachine::set_tone(std::uint64_t at_us, double hz) {

@@ -53,6 +53,7 @@ private:
     void take_events() override;
     void look_at_presence(WindowPresence& presence) override;
     void back_in_sight() override;
+    void frozen_changed(bool frozen, std::uint64_t wall_us) override;
     void replay_restarted() override { silence(); }
 
     void silence();
