@@ -71,12 +71,15 @@ void draw_level_indicator() {
     draw_indicator(360, 320, 375, 325, digit.data());
 }
 
-void options_dialog() {
+void options_dialog(OpenedBy opened_by) {
     paint_dialog();
     draw_sound_indicator();
     draw_destroy_indicator();
     draw_level_indicator();
     MouseState mouse;
+    // The press that opened the dialog (on the title's options box, which
+    // overlaps the level indicator) changes nothing: it is let go first.
+    bool opening_press_held = opened_by == OpenedBy::press;
     for (;;) {
         if (key_waiting()) {
             // One code only: an extended key closes the dialog by its 0 and
@@ -90,7 +93,9 @@ void options_dialog() {
         }
         if (mouse_buttons != 0) {
             mouse_state(mouse);
-            if (mouse.buttons != 0) {
+            if (opening_press_held) {
+                opening_press_held = mouse.buttons != 0;
+            } else if (mouse.buttons != 0) {
                 if (outside_dialog(mouse)) {
                     // Closing on the release keeps the press from the title screen.
                     wait_for_release(mouse);

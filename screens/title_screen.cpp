@@ -65,9 +65,9 @@ std::int16_t title_screen() {
             if (mouse.buttons != 0) {
                 redraw = true;
                 if (in_instructions_box(mouse)) {
-                    show_instructions();
+                    show_instructions(OpenedBy::press);
                 } else if (in_options_box(mouse)) {
-                    options_dialog();
+                    options_dialog(OpenedBy::press);
                 } else {
                     // The game's first tick sees the button if it is still down.
                     return 0;

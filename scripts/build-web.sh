@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Veklija for the browser into build-web/: index.html, veklija.js,
-# veklija.wasm and veklija.png, a static folder any web server can serve.
+# veklija.wasm, the web app manifest with its icons and the service worker
+# that keeps them offline, a static folder any web server can serve.
 # Needs Debian's emscripten (offline: its libraries come prebuilt) and a
 # native C++ compiler for the font converter and the icon.
 set -euo pipefail
@@ -17,8 +18,11 @@ c++ "${native_flags[@]}" tools/font_converter.cpp tools/font_glyphs.cpp tools/fo
 c++ "${native_flags[@]}" tools/make_icon.cpp platform/live/app_icon.cpp platform/pc/*.cpp \
     "$gen/stroke_font_data.cpp" -lpng -o "$gen/make_icon"
 "$gen/make_icon" 128 "$out/veklija.png"
+"$gen/make_icon" 192 "$out/veklija-192.png"
+"$gen/make_icon" 512 "$out/veklija-512.png"
+"$gen/make_icon" --maskable 512 "$out/veklija-maskable-512.png"
 # The page's key table from the DOS codes every machine uses.
-c++ "${native_flags[@]}" tools/dos_key_table_js.cpp -o "$gen/dos_key_table_js"
+c++ "${native_flags[@]}" tools/dos_key_table_js.cpp -o "$gen/dos_key_table_js"  # and the pad buttons' bits
 "$gen/dos_key_table_js" > "$gen/dos_keys.js"
 
 export NODE_PATH=/usr/share/nodejs   # em++'s optimising link runs on this machine's Node
@@ -33,7 +37,7 @@ printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > 
 
 sources=(
     platform/pc/*.cpp
-    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp platform/live/pacing.cpp
+    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp platform/live/pacing.cpp platform/live/pad_keys.cpp
     platform/live/pointer_arrow.cpp platform/live/replay_control.cpp
     platform/script/script.cpp platform/script/script_schedule.cpp
     platform/headless/state_dump.cpp
@@ -50,10 +54,18 @@ never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_s
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' -sASYNCIFY_REMOVE="$never_sleeps" -sMALLOC=emmalloc \
     -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
-    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js --pre-js platform/web/replay_drop.js \
+    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js \
+    --pre-js platform/web/page_layout.js --pre-js platform/web/touch_controls.js --pre-js platform/web/pads.js \
+    --pre-js platform/web/offline.js --pre-js platform/web/replay_drop.js \
     -o "$out/veklija.js"
-cp platform/web/index.html "$out/index.html"
+cp platform/web/index.html platform/web/manifest.webmanifest "$out/"
+scripts/web-offline.sh "$out"
 
-for f in veklija.js veklija.wasm; do
-    printf '%-13s %7d bytes, %6d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+# What a player downloads, icons aside.
+total=0
+for f in index.html veklija.js veklija.wasm manifest.webmanifest service_worker.js; do
+    packed="$(gzip -9c "$out/$f" | wc -c)"
+    total=$((total + packed))
+    printf '%-21s %7d bytes, %6d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$packed"
 done
+printf '%-21s %7s        %6d gzipped (icons aside)\n' "the page" "" "$total"

@@ -15,6 +15,7 @@ namespace {
 
 constexpr DosKey up{72, true}, down{80, true}, left{75, true}, right{77, true};
 constexpr DosKey enter{13, false}, esc{27, false}, tab{9, false}, letter_o{'O', false}, letter_i{'I', false};
+constexpr DosKey letter_s{'S', false}, letter_d{'D', false}, letter_l{'L', false};
 
 SDL_Event button(bool down_, int b, SDL_JoystickID pad = 1) {
     SDL_Event e{};
@@ -72,13 +73,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, right}, ButtonCase{SDL_CONTROLLER_BUTTON_A, enter},
                       ButtonCase{SDL_CONTROLLER_BUTTON_B, esc}, ButtonCase{SDL_CONTROLLER_BUTTON_START, tab},
                       ButtonCase{SDL_CONTROLLER_BUTTON_BACK, esc}, ButtonCase{SDL_CONTROLLER_BUTTON_X, letter_o},
-                      ButtonCase{SDL_CONTROLLER_BUTTON_Y, letter_i}));
+                      ButtonCase{SDL_CONTROLLER_BUTTON_Y, letter_i},
+                      ButtonCase{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, letter_s},
+                      ButtonCase{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, letter_l}));
 
 TEST_F(Pad, UnmappedButtonsGiveNothing) {
-    EXPECT_TRUE(feed(button(true, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)).empty());
     EXPECT_TRUE(feed(button(true, SDL_CONTROLLER_BUTTON_GUIDE)).empty());
+    EXPECT_TRUE(feed(button(true, SDL_CONTROLLER_BUTTON_LEFTSTICK)).empty());
+    EXPECT_TRUE(feed(button(true, SDL_CONTROLLER_BUTTON_MISC1)).empty());
     EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767)).empty());
-    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767)).empty());
+    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_RIGHTY, -32768)).empty());
+}
+
+TEST_F(Pad, EitherTriggerPulledPastHalfWayIsD) {
+    for (int trigger : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}) {
+        EXPECT_TRUE(feed(axis(trigger, stick_press_level - 1)).empty());
+        EXPECT_EQ(feed(axis(trigger, 32767)), std::vector<DosKey>{letter_d});
+        EXPECT_TRUE(feed(axis(trigger, stick_release_level)).empty());  // still held
+        EXPECT_TRUE(repeats_at(5000).empty());                           // and it does not repeat
+        EXPECT_TRUE(feed(axis(trigger, 0)).empty());
+        EXPECT_EQ(feed(axis(trigger, 20000)), std::vector<DosKey>{letter_d});
+        feed(axis(trigger, 0));
+    }
+}
+
+TEST_F(Pad, APressSeenAgainAfterLosingFocusGivesItsKey) {
+    // SDL does not tell an unfocused window of a release: after the focus
+    // comes back, the next press of the same button counts.
+    feed(button(true, SDL_CONTROLLER_BUTTON_A));
+    input.release_all();
+    EXPECT_EQ(feed(button(true, SDL_CONTROLLER_BUTTON_A)), std::vector<DosKey>{enter});
 }
 
 TEST_F(Pad, OtherEventsAreNotThePads) {

@@ -24,9 +24,10 @@ const char* name(Opened o) {
     return "?";
 }
 
-// Clicks at (x, y) and then types "abcd". The instructions pages take the
-// release and two keys before the title screen takes the third; the options
-// dialog takes one; a press that starts a game leaves all four unread.
+// Clicks at (x, y) and then types "abcd". The three instructions pages take
+// three keys (the click that opened them ends none) before the title screen
+// takes the fourth; the options dialog takes one; a press that starts a game
+// leaves all four unread.
 Opened click_on_title(int x, int y) {
     HeadlessPc pc;
     pc.machine.click(x, y);
@@ -34,7 +35,7 @@ Opened click_on_title(int x, int y) {
     arm_watchdog(pc.machine);
     EXPECT_EQ(title_screen(), 0);
     const std::string left = keys_left();
-    if (left == "d") return Opened::instructions;
+    if (left.empty()) return Opened::instructions;
     if (left == "cd") return Opened::options;
     EXPECT_EQ(left, "abcd") << "at " << x << "," << y;
     return Opened::game;
@@ -127,42 +128,82 @@ TEST(TitleScreen, PressThatStartsAGameReturnsWhileTheButtonIsDown) {
     EXPECT_NE(::pc().mouse.buttons(), 0);
 }
 
-TEST(TitleScreen, HeldPressOnInstructionsEndsTheFirstPageAtItsRelease) {
-    HeadlessPc pc;
-    pc.machine.move(300, 312);
-    pc.machine.press();
-    pc.machine.wait_frames(20);
-    pc.machine.release();
-    // Page 2 and page 3, then a key for the title screen.
-    type(pc.machine, "xyz!");
-    arm_watchdog(pc.machine);
-    EXPECT_EQ(title_screen(), 0);
-    EXPECT_EQ(keys_left(), "!");
-}
+// The press that opens a screen is not also a press inside it, however long
+// it is held: 0 is a press and release within one frame.
+constexpr int held_frames[] = {0, 1, 6, 30};
 
-TEST(TitleScreen, HeldPressOverTheLevelIndicatorAdvancesTheLevelOnce) {
-    struct Case {
-        int x, y;
-        std::int16_t level_after;
-    };
-    // The options box and the dialog's level indicator overlap at x 361-399,
-    // y 326-348; outside the overlap the dialog opens and changes nothing.
-    const Case cases[] = {
-        {361, 326, 2}, {399, 326, 2}, {361, 348, 2}, {399, 348, 2}, {380, 337, 2},
-        {360, 337, 1}, {400, 337, 1},
-    };
-    for (const Case& c : cases) {
+TEST(TitleScreen, PressOnInstructionsOpensThePagesAtPageOne) {
+    for (int frames : held_frames) {
         HeadlessPc pc;
-        pc.machine.move(c.x, c.y);
+        pc.machine.move(300, 312);
         pc.machine.press();
-        pc.machine.wait_frames(30);
+        pc.machine.wait_frames(frames);
         pc.machine.release();
-        // One key closes the dialog, the next starts the game.
-        type(pc.machine, "ab");
+        // Pages 1, 2 and 3 each take a key, then the title screen starts a game.
+        type(pc.machine, "xyz!");
         arm_watchdog(pc.machine);
         EXPECT_EQ(title_screen(), 0);
-        EXPECT_EQ(start_level, c.level_after) << "press at " << c.x << "," << c.y;
-        EXPECT_EQ(keys_left(), "") << "press at " << c.x << "," << c.y;
+        EXPECT_EQ(keys_left(), "") << "held " << frames << " frames";
+    }
+}
+
+TEST(TitleScreen, PageOneStillEndsByAKeyDuringTheOpeningPressOrByANewClick) {
+    {
+        // A key while the opening press is held ends page 1; page 2 then
+        // goes on ignoring that press, and takes the next key.
+        HeadlessPc pc;
+        pc.machine.move(300, 312);
+        pc.machine.press();
+        pc.machine.wait_frames(5);
+        pc.machine.key('x');
+        pc.machine.wait_frames(25);
+        pc.machine.release();
+        type(pc.machine, "yz!");
+        arm_watchdog(pc.machine);
+        EXPECT_EQ(title_screen(), 0);
+        EXPECT_EQ(keys_left(), "");
+    }
+    for (int frames : held_frames) {
+        // Once the opening press is let go, a new click ends page 1.
+        HeadlessPc pc;
+        pc.machine.move(300, 312);
+        pc.machine.press();
+        pc.machine.wait_frames(frames);
+        pc.machine.release();
+        pc.machine.wait_frames(10);
+        pc.machine.click(300, 200);
+        type(pc.machine, "yz!");
+        arm_watchdog(pc.machine);
+        EXPECT_EQ(title_screen(), 0);
+        EXPECT_EQ(keys_left(), "") << "held " << frames << " frames";
+    }
+}
+
+TEST(TitleScreen, PressOverTheLevelIndicatorOpensTheOptionsAndChangesNothing) {
+    // The options box and the dialog's level indicator overlap at x 361-399,
+    // y 326-348: the press that opens the dialog there is not a press on
+    // the indicator, however long it is held; a new click on it is.
+    const std::pair<int, int> places[] = {{361, 326}, {399, 326}, {361, 348}, {399, 348}, {380, 337}, {360, 337}};
+    for (auto [x, y] : places) {
+        for (int frames : held_frames) {
+            for (bool new_click : {false, true}) {
+                HeadlessPc pc;
+                pc.machine.move(x, y);
+                pc.machine.press();
+                pc.machine.wait_frames(frames);
+                pc.machine.release();
+                if (new_click) {
+                    pc.machine.wait_frames(5);
+                    pc.machine.click(380, 335);
+                }
+                // One key closes the dialog, the next starts the game.
+                type(pc.machine, "ab");
+                arm_watchdog(pc.machine);
+                EXPECT_EQ(title_screen(), 0);
+                EXPECT_EQ(start_level, new_click ? 2 : 1) << "press at " << x << "," << y << " held " << frames;
+                EXPECT_EQ(keys_left(), "") << "press at " << x << "," << y << " held " << frames;
+            }
+        }
     }
 }
 

@@ -82,9 +82,9 @@ TEST_P(QuickClicks, AClickWithinOneFrameActs) {
 }
 
 const Case cases[] = {
-    // Held, the click's release would leave the first page at once, as it
-    // did on the PC: the page takes a press still down when it starts.
-    {"InstructionsBox", "wait 10\nCLICK 300 312\n", "wait 10\nmove 300 312\nkey i\nwait 2\n"},
+    // Held or not, the click that opens the pages shows page 1, as I does.
+    {"InstructionsBox", "wait 10\nCLICK 300 312\n"},
+    {"InstructionsBoxAsByI", "wait 10\nCLICK 300 312\n", "wait 10\nmove 300 312\nkey i\nwait 2\n"},
     {"OptionsBox", "wait 10\nCLICK 300 337\n"},
     // Sound off, falling blocks destroyable, level 2; a key closes the dialog.
     {"OptionsIndicators",

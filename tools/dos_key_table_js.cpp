@@ -1,8 +1,11 @@
 // Writes the page's DOS key codes (platform/pc/dos_key_codes.h) as a small
 // JavaScript table, so the browser's keys give the very codes the desktop's
-// do. scripts/build-web.sh runs it and hands the output to the page.
+// do, and the bit of each pad button (platform/live/pad_keys.h), so the page
+// hands its pads over in the machines' own terms. scripts/build-web.sh runs
+// it and hands the output to the page.
 #include <cstdio>
 
+#include "platform/live/pad_keys.h"
 #include "platform/pc/dos_key_codes.h"
 
 int main() {
@@ -25,6 +28,13 @@ int main() {
     const char* separator = "";
     for (const Entry& e : entries) {
         std::printf("%s%s: %d", separator, e.name, e.code);
+        separator = ", ";
+    }
+    std::printf("};\n");
+    std::printf("var veklijaPadButtons = {");
+    separator = "";
+    for (int b = 0; b < static_cast<int>(PadButton::count); ++b) {
+        std::printf("%s%s: %d", separator, pad_button_names[b], b);
         separator = ", ";
     }
     std::printf("};\n");

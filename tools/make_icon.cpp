@@ -1,12 +1,17 @@
 // make_icon: writes the program's icon (platform/app_icon) as a PNG for the
-// desktop entry.
+// desktop entry and the page's web app manifest.
 //
-//   make_icon SIZE FILE.png
+//   make_icon [--maskable] SIZE FILE.png
+//
+// --maskable draws it inside the middle circle of 80 % of the width, the
+// part a phone's launcher keeps whatever shape it cuts, on the icon's own
+// background colour.
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/live/app_icon.h"
@@ -42,11 +47,27 @@ bool write_png(const char* path, int size, const std::vector<std::uint32_t>& rgb
     return std::fclose(file) == 0;
 }
 
+// The icon drawn in the middle of a size x size square filled with the
+// colour of its corner, small enough (55 %) for its corners to stay inside
+// the launcher's circle of 80 %.
+std::vector<std::uint32_t> maskable(int size) {
+    const int inner = size * 11 / 20;
+    const std::vector<std::uint32_t> icon = draw_app_icon(inner);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(size) * size, icon[0]);
+    const int at = (size - inner) / 2;
+    for (int y = 0; y < inner; ++y)
+        for (int x = 0; x < inner; ++x)
+            out[static_cast<std::size_t>(y + at) * size + x + at] = icon[static_cast<std::size_t>(y) * inner + x];
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool mask = argc == 4 && std::string(argv[1]) == "--maskable";
+    if (mask) ++argv, --argc;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icon SIZE FILE.png\n");
+        std::fprintf(stderr, "usage: make_icon [--maskable] SIZE FILE.png\n");
         return 2;
     }
     const int size = std::atoi(argv[1]);
@@ -54,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_icon: size %s is not between 16 and 1024\n", argv[1]);
         return 2;
     }
-    if (!write_png(argv[2], size, draw_app_icon(size))) {
+    if (!write_png(argv[2], size, mask ? maskable(size) : draw_app_icon(size))) {
         std::fprintf(stderr, "make_icon: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -94,6 +94,10 @@ std::string usage() {
             "Developer options:\n";
     list(true);
     text += "\n"
+            "Game controller: the d-pad or the left stick are the arrows, A Enter, B and\n"
+            "Back Esc, Start Tab (pause), X 'O', Y 'I', left shoulder 'S' (sound), right\n"
+            "shoulder 'L' (level), either trigger 'D' (destroying falling blocks).\n"
+            "\n"
             "Keys of the window (the game never sees them):\n"
             "  Alt+Enter           fullscreen or a window\n"
             "  Ctrl+Up, Ctrl+Down  the volume up or down\n"

@@ -1,49 +1,50 @@
 #include "platform/sdl/gamepad_input.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 namespace {
 
-constexpr std::uint8_t scan_up = 72, scan_down = 80, scan_left = 75, scan_right = 77;
-
 struct ButtonRow {
-    SDL_GameControllerButton button;
-    PadKey key;
+    SDL_GameControllerButton sdl;
+    PadButton button;
 };
-constexpr ButtonRow button_keys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, {{scan_up, true}, true}},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {{scan_down, true}, true}},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {{scan_left, true}, true}},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {{scan_right, true}, true}},
-    {SDL_CONTROLLER_BUTTON_A, {{13, false}, false}},
-    {SDL_CONTROLLER_BUTTON_B, {{27, false}, false}},
-    {SDL_CONTROLLER_BUTTON_START, {{9, false}, false}},
-    {SDL_CONTROLLER_BUTTON_BACK, {{27, false}, false}},
-    {SDL_CONTROLLER_BUTTON_X, {{'O', false}, false}},
-    {SDL_CONTROLLER_BUTTON_Y, {{'I', false}, false}},
-};
-
-// The left stick: the key for each way along each axis (SDL's y grows downwards).
-struct StickRow {
-    SDL_GameControllerAxis axis;
-    PadKey negative;
-    PadKey positive;
-};
-constexpr StickRow stick_keys[] = {
-    {SDL_CONTROLLER_AXIS_LEFTX, {{scan_left, true}, true}, {{scan_right, true}, true}},
-    {SDL_CONTROLLER_AXIS_LEFTY, {{scan_up, true}, true}, {{scan_down, true}, true}},
+constexpr ButtonRow buttons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::left_shoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::right_shoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::dpad_up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::dpad_down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::dpad_left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::dpad_right},
 };
 
-// Stick halves are sources after every button id.
-int stick_source(int axis, int side) { return SDL_CONTROLLER_BUTTON_MAX + axis * 2 + (side > 0 ? 1 : 0); }
+struct AxisRow {
+    SDL_GameControllerAxis sdl;
+    PadAxis axis;
+};
+constexpr AxisRow axes[] = {
+    {SDL_CONTROLLER_AXIS_LEFTX, PadAxis::left_x},
+    {SDL_CONTROLLER_AXIS_LEFTY, PadAxis::left_y},
+    {SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadAxis::left_trigger},
+    {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadAxis::right_trigger},
+};
 
 }  // namespace
 
-std::optional<PadKey> pad_key_for_button(int button) {
-    for (const ButtonRow& row : button_keys)
-        if (row.button == button) return row.key;
+std::optional<PadButton> pad_button_for(int sdl_button) {
+    for (const ButtonRow& row : buttons)
+        if (row.sdl == sdl_button) return row.button;
+    return std::nullopt;
+}
+
+std::optional<PadAxis> pad_axis_for(int sdl_axis) {
+    for (const AxisRow& row : axes)
+        if (row.sdl == sdl_axis) return row.axis;
     return std::nullopt;
 }
 
@@ -71,53 +72,32 @@ bool GamepadInput::handle(const SDL_Event& e, std::uint32_t now_ms, std::vector<
         return true;
     case SDL_CONTROLLERDEVICEREMOVED: removed(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (const auto key = pad_key_for_button(e.cbutton.button))
-            press({e.cbutton.which, e.cbutton.button}, *key, now_ms, keys);
+    case SDL_CONTROLLERBUTTONUP:
+        if (const auto button = pad_button_for(e.cbutton.button)) {
+            states_[e.cbutton.which].set(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            changed(e.cbutton.which, now_ms, keys);
+        }
         return true;
-    case SDL_CONTROLLERBUTTONUP: release({e.cbutton.which, e.cbutton.button}); return true;
-    case SDL_CONTROLLERAXISMOTION: stick(e.caxis.which, e.caxis.axis, e.caxis.value, now_ms, keys); return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (const auto axis = pad_axis_for(e.caxis.axis)) {
+            states_[e.caxis.which].axis(*axis) = e.caxis.value;
+            changed(e.caxis.which, now_ms, keys);
+        }
+        return true;
     default: return false;
     }
 }
 
-void GamepadInput::press(Source source, PadKey key, std::uint32_t now_ms, std::vector<DosKey>& keys) {
-    if (held_.count(source) != 0) return;
-    held_[source] = true;
-    keys.push_back(key.key);
-    // As on a keyboard, the newest key pressed is the one that repeats.
-    if (key.repeats) repeating_ = Repeating{source, key.key, now_ms + repeat_.delay_ms};
-    else repeating_.reset();
-}
-
-void GamepadInput::release(Source source) {
-    held_.erase(source);
-    if (repeating_ && repeating_->source == source) repeating_.reset();
-}
-
-void GamepadInput::stick(SDL_JoystickID pad, int axis, int value, std::uint32_t now_ms, std::vector<DosKey>& keys) {
-    const StickRow* row = nullptr;
-    for (const StickRow& r : stick_keys)
-        if (r.axis == axis) row = &r;
-    if (row == nullptr) return;
-    int& side = stick_side_[{pad, axis}];
-    int now_side = side;
-    if (side == 0 || (side < 0) != (value < 0)) now_side = std::abs(value) >= stick_press_level ? (value < 0 ? -1 : 1) : 0;
-    else if (std::abs(value) < stick_release_level) now_side = 0;
-    if (now_side == side) return;
-    if (side != 0) release({pad, stick_source(axis, side)});
-    side = now_side;
-    if (side != 0) press({pad, stick_source(axis, side)}, side < 0 ? row->negative : row->positive, now_ms, keys);
+void GamepadInput::changed(SDL_JoystickID pad, std::uint32_t now_ms, std::vector<DosKey>& keys) {
+    pressed_.clear();
+    keys_.update(pad, states_[pad], now_ms, pressed_);
+    for (const PadKeyPress& k : pressed_) keys.push_back({k.code, k.extended});
 }
 
 void GamepadInput::repeat(std::uint32_t now_ms, std::vector<DosKey>& keys) {
-    if (!repeating_) return;
-    // A late caller gets every repeat that came due, as the host's own key
-    // repeat would have queued them; a long stall gives a few, not a flood.
-    int given = 0;
-    while (static_cast<std::int32_t>(now_ms - repeating_->next_ms) >= 0) {
-        if (given++ < 4) keys.push_back(repeating_->key);
-        repeating_->next_ms += std::max<std::uint32_t>(1, repeat_.interval_ms);
-    }
+    pressed_.clear();
+    keys_.repeat(now_ms, pressed_);
+    for (const PadKeyPress& k : pressed_) keys.push_back({k.code, k.extended});
 }
 
 void GamepadInput::removed(SDL_JoystickID pad) {
@@ -125,14 +105,13 @@ void GamepadInput::removed(SDL_JoystickID pad) {
         SDL_GameControllerClose(it->second);
         pads_.erase(it);
     }
-    for (auto it = held_.begin(); it != held_.end();) it = it->first.pad == pad ? held_.erase(it) : std::next(it);
-    for (auto it = stick_side_.begin(); it != stick_side_.end();)
-        it = it->first.pad == pad ? stick_side_.erase(it) : std::next(it);
-    if (repeating_ && repeating_->source.pad == pad) repeating_.reset();
+    states_.erase(pad);
+    keys_.removed(pad);
 }
 
 void GamepadInput::release_all() {
-    held_.clear();
-    stick_side_.clear();
-    repeating_.reset();
+    // SDL may not tell an unfocused window of a release: what the pads hold
+    // is taken as let go, and the next press of it gives its key again.
+    states_.clear();
+    keys_.release_all();
 }

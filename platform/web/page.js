@@ -11,7 +11,8 @@ var Veklija = (function () {
   var W = 640, H = 480;
   var params = new URLSearchParams(location.search);
   var page = {
-    queue: [],            // [kind, a, b, arrived_ms]
+    queue: [],            // [kind, a, b, arrived_ms, c, d]
+    addons: [],           // set-ups of the page's other parts (layout, touch, pads), run at start
     waker: null,          // ends the wasm side's sleep early
     timer: 0,
     frame: null,          // 640 x 480 canvas holding the last picture
@@ -46,38 +47,15 @@ var Veklija = (function () {
 
   function wake(why) { if (page.waker) page.waker(why); }
 
-  function arrive(kind, a, b) {
-    page.queue.push([kind, a, b, performance.now()]);
+  function arrive(kind, a, b, c, d) {
+    page.queue.push([kind, a, b, performance.now(), c || 0, d || 0]);
     wake(1);
   }
+  page.arrive = arrive;
 
   // --- picture --------------------------------------------------------------------
 
-  // The largest 4:3 picture the window holds, in device pixels. It is drawn
-  // at the smallest whole multiple of 640 x 480 at least that large, with
-  // square pixels, and the browser shrinks that smoothly to the final size:
-  // a whole multiple is shown exactly, any other size crisply and evenly.
-  page.layout = function () {
-    if (!page.screen) return;
-    var dpr = window.devicePixelRatio || 1;
-    var availW = Math.floor(window.innerWidth * dpr), availH = Math.floor(window.innerHeight * dpr);
-    var w = Math.min(availW, Math.floor(availH * 4 / 3));
-    w -= w % 4;
-    w = Math.max(w, 4);
-    var h = w * 3 / 4;
-    var scale = Math.max(1, Math.ceil(w / W));
-    if (page.screen.width !== W * scale) {
-      page.screen.width = W * scale;
-      page.screen.height = H * scale;
-    }
-    page.scale = scale;
-    var s = page.screen.style;
-    s.width = w / dpr + 'px';
-    s.height = h / dpr + 'px';
-    s.left = Math.floor((availW - w) / 2) / dpr + 'px';
-    s.top = Math.floor((availH - h) / 2) / dpr + 'px';
-    page.draw();
-  };
+  // page.layout (page_layout.js) places the picture and the controls.
 
   page.draw = function () {
     if (!page.screen || !page.frame) return;
@@ -135,6 +113,7 @@ var Veklija = (function () {
 
   function onKeyDown(e) {
     unlockAudio();
+    if (page.touch) page.touch.hide();  // a keyboard is there: the touch controls give way
     if (e.key === 'Enter' && e.altKey) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
@@ -159,6 +138,8 @@ var Veklija = (function () {
   }
 
   function onPointerMove(e) {
+    // A finger moves the pointer only on the picture (the controls keep theirs).
+    if (e.pointerType === 'touch' && e.target !== page.screen) return;
     var p = toScreen(e);
     arrive(3, p[0], p[1]);
   }
@@ -168,6 +149,7 @@ var Veklija = (function () {
     var bit = e.pointerType === 'touch' || e.button === 0 ? 1 : e.button === 2 ? 2 : e.button === 1 ? 4 : 0;
     if (!bit) return;
     if (down && e.target !== page.screen) return;  // a press counts on the picture only
+    if (!down && !(page.buttons & bit)) return;     // nor does a release of what the game never saw
     if (down) e.preventDefault();
     var p = toScreen(e);
     arrive(3, p[0], p[1]);
@@ -191,8 +173,14 @@ var Veklija = (function () {
     var d = document;
     if (d.fullscreenElement) { if (d.exitFullscreen) d.exitFullscreen(); return; }
     var root = d.documentElement;
-    if (root.requestFullscreen) root.requestFullscreen().catch(function () {});
+    if (!root.requestFullscreen) return;
+    root.requestFullscreen().then(function () {
+      // On a phone the game is wider than tall: turn it so, where the browser lets a page.
+      var o = screen.orientation;
+      if (page.touch && page.touch.coarse() && o && o.lock) o.lock('landscape').catch(function () {});
+    }).catch(function () {});
   }
+  page.toggleFullscreen = toggleFullscreen;
 
   // --- speaker ---------------------------------------------------------------------------
 
@@ -231,6 +219,7 @@ var Veklija = (function () {
     'registerProcessor("veklija-speaker", VeklijaSpeaker);'
   ].join('\n');
 
+  page.unlockAudio = function () { unlockAudio(); };
   var audio = { ctx: null, node: null, anchorUs: 0, anchorSample: -1, lastSample: 0, lastHz: 0 };
   var leadSeconds = 0.05;  // room for the next render quantum and the hand-over
 
@@ -342,6 +331,8 @@ var Veklija = (function () {
     if (button) button.addEventListener('click', function () { button.blur(); toggleFullscreen(); });
     var again = document.getElementById('again');
     if (again) again.addEventListener('click', function () { location.reload(); });
+    page.addons.forEach(function (setUp) { setUp(); });
+    page.layout();
   };
 
   // ?script=NAME.txt: a script beside the page, in the headless runner's

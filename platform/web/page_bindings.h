@@ -13,9 +13,9 @@ int veklija_page_hidden();
 // A 640 x 480 RGBA picture, the pointer already drawn in; where the pointer
 // is, for the test hooks.
 void veklija_page_present(const std::uint8_t* rgba, int pointer_x, int pointer_y, int pointer_visible);
-// The next host event: fills kind, a, b and the wall-clock time it arrived
-// and answers 1, or answers 0 when there is none.
-int veklija_page_take_input(int* kind_a_b, double* arrived_ms);
+// The next host event: fills kind, a, b, c, d and the wall-clock time it
+// arrived and answers 1, or answers 0 when there is none.
+int veklija_page_take_input(int* kind_a_b_c_d, double* arrived_ms);
 void veklija_page_tone(double at_us, double hz);
 // Script hooks: a shot (640 x 480 RGBA of video memory) or a state dump.
 void veklija_page_shot(const char* name, const std::uint8_t* rgba);
@@ -37,6 +37,9 @@ char* veklija_page_take_recording();
 void veklija_page_replay_title(const char* title);
 }
 
-// Kinds of host events, as the page queues them. A replay key's `a` is a
+// Kinds of host events, as the page queues them. A pad's state is a: the
+// pad's number, b: its buttons (bits by PadButton), c: the left stick's x
+// and y, d: the left and right triggers (each a 16-bit pair, low half
+// first); a pad gone is a: its number. A replay key's a is a
 // ReplayControl::Key (platform/live/replay_control.h).
-enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4, replay_key = 5 };
+enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4, pad = 5, pad_gone = 6, replay_key = 7 };

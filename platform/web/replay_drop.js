@@ -3,7 +3,7 @@
 // ?script=), Space pauses and goes on, + and - change the speed (1/4x to
 // 16x), Right and Left jump 10 s on and back, Home starts it again. The keys
 // go to the machine as their own kind of event (platform/web/page_bindings.h,
-// PageEvent::replay_key, numbered as platform/live/replay_control.h's keys);
+// PageEvent::replay_key = 7, numbered as platform/live/replay_control.h's keys);
 // the game never sees them. The title of the page shows where the recording
 // is, its length and the speed. Veklija.replay.play(text) (window.veklija.replay.play in the
 // page's test hooks) is the drop for tests.
@@ -30,8 +30,7 @@
     e.preventDefault();
     e.stopPropagation();
     if (e.repeat && (key === 0 || key === 5)) return;
-    Veklija.queue.push([5, key, 0, performance.now()]);
-    wake();
+    Veklija.arrive(7, key, 0);
   }, true);
 
   window.addEventListener('dragover', function (e) { e.preventDefault(); });

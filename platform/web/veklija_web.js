@@ -18,6 +18,8 @@ mergeInto(LibraryManager.library, {
     HEAP32[fields >> 2] = e[0];
     HEAP32[(fields >> 2) + 1] = e[1];
     HEAP32[(fields >> 2) + 2] = e[2];
+    HEAP32[(fields >> 2) + 3] = e[4];
+    HEAP32[(fields >> 2) + 4] = e[5];
     HEAPF64[arrivedMs >> 3] = e[3];
     return 1;
   },

@@ -79,9 +79,18 @@ void WebMachine::present(const FrameView& frame) {
 }
 
 void WebMachine::take_events() {
-    int fields[3] = {0, 0, 0};
+    int fields[5] = {0, 0, 0, 0, 0};
     double arrived_ms = 0;
     while (veklija_page_take_input(fields, &arrived_ms) != 0) {
+        const auto arrived_wall_us = static_cast<std::uint64_t>(arrived_ms * 1000.0);
+        if (static_cast<PageEvent>(fields[0]) == PageEvent::pad) {
+            take_pad(fields[1], fields, arrived_wall_us);
+            continue;
+        }
+        if (static_cast<PageEvent>(fields[0]) == PageEvent::pad_gone) {
+            pads_.removed(fields[1]);
+            continue;
+        }
         TimedInput e;
         switch (static_cast<PageEvent>(fields[0])) {
         case PageEvent::key: e.kind = TimedInput::Kind::key; break;
@@ -101,9 +110,38 @@ void WebMachine::take_events() {
         e.b = fields[2];
         // A tap goes down and up within a frame: the mouse driver keeps the
         // press until the game has read it, as for every machine's clicks.
-        session_.host_input(std::move(e), static_cast<std::uint64_t>(arrived_ms * 1000.0));
+        session_.host_input(std::move(e), arrived_wall_us);
+    }
+    if (!scripted_) {
+        pads_.repeat(wall_us() / 1000, pad_keys_);
+        queue_pad_keys();
     }
     take_dropped_recording();
+}
+
+void WebMachine::take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us) {
+    PadState state;
+    state.buttons = static_cast<std::uint32_t>(fields[2]);
+    auto low = [](int v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu); };
+    auto high = [](int v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) >> 16); };
+    state.axis(PadAxis::left_x) = low(fields[3]);
+    state.axis(PadAxis::left_y) = high(fields[3]);
+    state.axis(PadAxis::left_trigger) = low(fields[4]);
+    state.axis(PadAxis::right_trigger) = high(fields[4]);
+    pads_.update(pad, state, arrived_wall_us / 1000, pad_keys_);
+    queue_pad_keys();
+}
+
+// The pad's keys, stamped as keys from the keyboard are: at the moment they
+// came (a repeat when it came due).
+void WebMachine::queue_pad_keys() {
+    for (const PadKeyPress& k : pad_keys_) {
+        TimedInput e;
+        e.kind = k.extended ? TimedInput::Kind::extended : TimedInput::Kind::key;
+        e.a = k.code;
+        session_.host_input(std::move(e), k.at_ms * 1000);
+    }
+    pad_keys_.clear();
 }
 
 // A recording dropped on the page: it plays from its start, in place of

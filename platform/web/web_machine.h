@@ -18,6 +18,7 @@
 
 #include "platform/live/live_session.h"
 #include "platform/pc/machine.h"
+#include "platform/live/pad_keys.h"
 #include "platform/script/script.h"
 #include "platform/script/session_config.h"
 
@@ -60,6 +61,8 @@ private:
     void take_dropped_recording();
     void show_replay_title();
 
+    void take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us);
+    void queue_pad_keys();
     void schedule(const Script& script);
     void report_clock();
 
@@ -69,6 +72,10 @@ private:
     LiveSession session_;
     std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
     bool scripted_ = false;            // the script's input replaces the player's
+    // The page's pads, polled each frame, as keys on the same timeline (the
+    // desktop's mapping, platform/live/pad_keys.h).
+    PadKeys pads_;
+    std::vector<PadKeyPress> pad_keys_;
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;

@@ -4,7 +4,10 @@
 # options and B closes them, A starts a game, the d-pad and the stick move
 # (a held direction repeats), Start pauses and resumes, a pad unplugged while
 # holding a direction leaves nothing held, one plugged in during play works,
-# B ends the game and Back on the title screen ends the program with 0.
+# B ends the game and Back on the title screen ends the program with 0. In
+# the options the left shoulder, a trigger and the right shoulder are S, D
+# and L. The session is recorded, and the recording replays on the
+# headless runner with the options the pad chose.
 set -u
 game="$1"
 headless="$2"
@@ -24,7 +27,7 @@ printf '%s\n' 'wait 30' "shot $work/title.png" 'key I' 'wait 30' "shot $work/pag
 start_xvfb 1600x1200
 mkfifo "$work/pad"
 game="$player"
-start_game -- "$work/pad"
+start_game -- --record "$work/pad.rec" "$work/pad"
 exec 5>"$work/pad"
 pad() { echo "$*" >&5; sleep 0.4; }
 shot_matches() {  # what
@@ -45,6 +48,10 @@ step "key 13" press a
 step "key 13" press a
 step "key 13" press a;  shot_matches title
 step "key 79" press x;  shot_matches options
+step "key 83" press leftshoulder                 # S: sound off
+step "key 68" axis righttrigger 30000            # D: falling blocks may be destroyed
+pad axis righttrigger 0
+step "key 76" press rightshoulder                # L: level 2
 step "key 27" press b;  shot_matches title
 step "key 13" press a   # a game
 step "ext 77" press dpright
@@ -81,5 +88,18 @@ else
     [ "$rc" -eq 0 ] && echo "ok    the program ended with 0" || { echo "FAIL: exit code $rc"; failures=$((failures + 1)); }
 fi
 game_pid=""
+
+echo "--- the recording replays with the pad's keys"
+# The recording's own end is the program's; a state dump just before it
+# shows what the pad chose.
+grep -v '^close' "$work/pad.rec" >"$work/replay.script"
+echo "state $work/replayed.json" >>"$work/replay.script"
+if "$headless" "$work/replay.script" >/dev/null 2>"$work/replay.err"; then
+    options=$(python3 -c "import json, sys; s = json.load(open(sys.argv[1])); print(s['sound_on'], s['destroy_falling'], s['start_level'])" "$work/replayed.json")
+    [ "$options" = "0 1 2" ] && echo "ok    replayed: sound off, destroy falling on, level 2" ||
+        { echo "FAIL: replayed options $options"; failures=$((failures + 1)); }
+else
+    echo "FAIL: the recording does not replay: $(cat "$work/replay.err")"; failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
 [ "$failures" -eq 0 ]

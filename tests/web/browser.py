@@ -33,18 +33,32 @@ def _free_port():
 
 
 class Site:
-    """The build folder plus scripts, served on 127.0.0.1."""
+    """The build folder's files plus scripts, served on 127.0.0.1."""
 
     def __init__(self, build_dir, scripts=None):
         self.dir = tempfile.mkdtemp(prefix="veklija-web-")
-        for name in ("index.html", "veklija.js", "veklija.wasm", "veklija.png"):
-            shutil.copy(os.path.join(build_dir, name), self.dir)
+        for name in os.listdir(build_dir):
+            if os.path.isfile(os.path.join(build_dir, name)):
+                shutil.copy(os.path.join(build_dir, name), self.dir)
         for name, text in (scripts or {}).items():
             self.add_script(name, text)
+        self.port = 0
+        self.server = None
+        self.start()
+
+    def start(self):
+        """Serves (again, on the same port once it had one)."""
         handler = functools.partial(_QuietHandler, directory=self.dir)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        """The server goes away; the folder stays."""
+        if self.server is not None:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
 
     def add_script(self, name, text):
         with open(os.path.join(self.dir, name), "w") as f:
@@ -54,7 +68,7 @@ class Site:
         return f"http://127.0.0.1:{self.port}/index.html{query}"
 
     def close(self):
-        self.server.shutdown()
+        self.stop()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -113,6 +127,23 @@ class Browser:
         self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=False)
 
+    def phone(self, width, height, scale=3):
+        """A phone: its screen in CSS pixels at `scale` device pixels each, touch, and a
+        coarse pointer that cannot hover."""
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=True, screenOrientation={"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                                  "angle": 90 if width > height else 0})
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.send("Emulation.setEmulatedMedia", features=[{"name": "pointer", "value": "coarse"},
+                                                          {"name": "hover", "value": "none"},
+                                                          {"name": "any-pointer", "value": "coarse"},
+                                                          {"name": "any-hover", "value": "none"}])
+
+    def before_load(self, source):
+        """Runs source in every page this tab loads, before the page's own scripts."""
+        self.send("Page.enable")
+        self.send("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def hide(self):
         """Another tab comes to the front: this page is hidden. Answers that tab."""
         other = self.send("Target.createTarget", url="about:blank")["targetId"]
@@ -126,8 +157,17 @@ class Browser:
     def open(self, url):
         """Loads the page afresh and waits until its script has run."""
         self.send("Page.navigate", url=url)
-        self.wait_for(f"location.href === {json.dumps(url)} && document.readyState === 'complete' && "
-                      "window.veklija !== undefined", 30, f"the page {url}")
+        self.wait_loaded(url)
+
+    def reload(self, url):
+        """Loads the page again (its service worker may answer) and waits for the new one."""
+        self.js("window.veklijaOldPage = true")
+        self.send("Page.reload", ignoreCache=False)
+        self.wait_loaded(url)
+
+    def wait_loaded(self, url):
+        self.wait_for(f"window.veklijaOldPage === undefined && location.href === {json.dumps(url)} && "
+                      "document.readyState === 'complete' && window.veklija !== undefined", 30, f"the page {url}")
 
     def wait_for(self, expression, timeout=30, what=None):
         deadline = time.time() + timeout
@@ -171,6 +211,11 @@ class Browser:
     def tap(self, x, y):
         self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def touch(self, kind, x=None, y=None):
+        """One finger: kind is touchStart, touchMove or touchEnd."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
     # --- pictures ---------------------------------------------------------------------------
     def frame(self):

@@ -46,13 +46,13 @@ def main():
     ticks_s = float(sys.argv[3]) if len(sys.argv) > 3 else 60
     rows = []
     total_raw = total_gz = 0
-    for name in ("veklija.wasm", "veklija.js", "index.html"):
+    for name in ("veklija.wasm", "veklija.js", "index.html", "manifest.webmanifest", "service_worker.js"):
         data = open(os.path.join(build, name), "rb").read()
         gz = len(gzip.compress(data, 9))
         total_raw += len(data)
         total_gz += gz
         rows.append((f"page size: {name}", f"{len(data):,} bytes, {gz:,} gzipped"))
-    rows.append(("page size: all three", f"{total_raw:,} bytes, {total_gz:,} gzipped"))
+    rows.append(("page size in all (icons aside)", f"{total_raw:,} bytes, {total_gz:,} gzipped"))
 
     site = Site(build)
     browser = Browser(1280, 960)

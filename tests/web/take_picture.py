@@ -1,7 +1,9 @@
-"""docs/pictures/browser.png: the title screen in a headless Chromium window
-of 1200 x 800, the pointer over the well.
+"""The README's pictures of the page, taken in a headless Chromium.
 
-    take_picture.py WEB_BUILD_DIR OUT.png"""
+    take_picture.py WEB_BUILD_DIR OUT.png           the title screen in a window of
+                                                     1200 x 800, the pointer over the well
+    take_picture.py WEB_BUILD_DIR OUT.png --phone   a game in play on a phone held
+                                                     sideways (844 x 390 at 3x, touch)"""
 
 import os
 import sys
@@ -10,13 +12,25 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Site  # noqa: E402
 
+phone = "--phone" in sys.argv[3:]
 site = Site(sys.argv[1])
-browser = Browser(1200, 800)
+browser = Browser(844, 390) if phone else Browser(1200, 800)
 try:
+    if phone:
+        browser.phone(844, 390)
     browser.open(site.url("?seed=1"))
     browser.started()
-    browser.mouse("mouseMoved", 700, 420)
-    time.sleep(1)
+    if phone:
+        # Start a game by the Enter key of the touch controls and let blocks fall.
+        r = browser.js("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                       "(document.querySelector('[data-key=Enter]').getBoundingClientRect())")
+        browser.touch("touchStart", *r)
+        time.sleep(0.05)
+        browser.touch("touchEnd")
+        time.sleep(6)
+    else:
+        browser.mouse("mouseMoved", 700, 420)
+        time.sleep(1)
     browser.screenshot(sys.argv[2])
 finally:
     browser.close()

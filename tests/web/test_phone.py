@@ -1,0 +1,563 @@
+"""The page on phones, with pads and offline, in a real headless Chromium:
+a phone's screen (device metrics at 3x, touch, a coarse pointer without
+hover) in both orientations, a game played by touch alone and by a pad
+alone (a pad given by replacing navigator.getGamepads before the page
+loads), and the page as an offline app (service worker and its cache).
+
+    test_phone.py HEADLESS_BINARY WEB_BUILD_DIR GROUP
+
+GROUP is one of the test classes below. Exits 77 (skipped) when the web
+build or Chromium is missing."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_web  # noqa: E402
+from test_web import MISSING, Page, headless  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CONTROLS = ["Up", "Down", "Left", "Right", "Enter", "Tab", "Esc", "I", "O", "S", "D", "L"]
+PHONES = [(844, 390), (390, 844)]
+
+# Every element the page draws on its own (the controls and the fullscreen
+# button) with its rectangle, whether it is what a finger at its centre
+# would hit, and its aria-label.
+CONTROL_RECTS = """JSON.stringify([...document.querySelectorAll('[data-key], #fullscreen')].map(e => {
+    const r = e.getBoundingClientRect(), s = getComputedStyle(e);
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return { key: e.dataset.key || e.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+             shown: r.width > 0 && r.height > 0 && s.visibility === 'visible' && s.display !== 'none' &&
+                    +s.opacity > 0 && !!hit && (hit === e || e.contains(hit)),
+             label: e.getAttribute('aria-label') };
+}))"""
+
+
+def screens_by_runner(steps):
+    """The headless runner's pictures after each step list (video memory, as RGB)."""
+    pictures = {}
+    for name, script in steps.items():
+        _, shots, _ = headless(script + "shot final.png\nwait 60\n", shots=["final.png"])
+        pictures[name] = shots["final.png"]
+    return pictures
+
+
+TITLE = "wait 30\n"
+OPTIONS = TITLE + "key o\nwait 10\n"
+RUNNER_SCREENS = {
+    "title": TITLE,
+    "options": OPTIONS,
+    "sound": OPTIONS + "key s\nwait 10\n",
+    "destroy": OPTIONS + "key s\nwait 10\nkey d\nwait 10\n",
+    "level": OPTIONS + "key s\nwait 10\nkey d\nwait 10\nkey l\nwait 10\n",
+    "page1": TITLE + "key i\nwait 10\n",
+    "page2": TITLE + "key i\nwait 10\nkey x\nwait 10\n",
+    "page3": TITLE + "key i\nwait 10\nkey x\nwait 10\nkey x\nwait 10\n",
+}
+
+
+class PhonePage(Page):
+    width, height = 844, 390
+
+    def on_phone(self, width, height, query="?seed=5"):
+        self.browser.phone(width, height)
+        self.browser.open(self.site.url(query))
+        self.browser.started()
+        time.sleep(0.5)
+
+    def picture(self):
+        return self.browser.js("veklija.layout()")
+
+    def controls(self):
+        return json.loads(self.browser.js(CONTROL_RECTS))
+
+    def centre_of(self, key):
+        r = self.browser.js(f"(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                            f"(document.querySelector('[data-key={key}]').getBoundingClientRect())")
+        return r[0], r[1]
+
+    def press(self, key, hold_s=0.05):
+        x, y = self.centre_of(key)
+        self.browser.touch("touchStart", x, y)
+        time.sleep(hold_s)
+        self.browser.touch("touchEnd")
+
+    def settle(self, seconds=0.4):
+        time.sleep(seconds)
+
+    def state(self):
+        return self.browser.js("veklija.stateNow()")
+
+    def assertScreen(self, expected, what):
+        self.settle()
+        self.assertSamePicture(self.browser.frame(), test_web.mask_pointer(expected, self.browser.js("veklija.pointer")),
+                               what)
+
+
+# --- layout ------------------------------------------------------------------------------
+
+class PhoneLayout(PhonePage):
+    def check_layout(self, width, height, insets=(0, 0, 0, 0)):
+        """insets: the safe area's left, top, right and bottom insets."""
+        pic = self.picture()
+        inner = self.browser.js("[innerWidth, innerHeight]")
+        self.assertEqual(inner, [width, height], "the page is laid out at the phone's width, not zoomed")
+        left, top, right, bottom = insets[0], insets[1], width - insets[2], height - insets[3]
+        # Whole on screen, clear of notches and corners...
+        self.assertGreaterEqual(pic["left"], left)
+        self.assertGreaterEqual(pic["top"], top)
+        self.assertLessEqual(pic["left"] + pic["width"], right)
+        self.assertLessEqual(pic["top"] + pic["height"], bottom)
+        self.assertAlmostEqual(pic["width"] * 3, pic["height"] * 4, delta=0.1)
+        # ...and as large as the controls leave room for (150 CSS px each
+        # side held sideways, 230 below upright): to a device pixel's rounding.
+        if width > height:
+            largest = min(bottom - top, (right - left - 2 * 150) * 3 / 4)
+            self.assertGreaterEqual(pic["height"], largest - 4 / 3)
+        else:
+            largest = min(right - left, (bottom - top - 230) * 4 / 3)
+            self.assertGreaterEqual(pic["width"], largest - 4 / 3)
+        controls = self.controls()
+        self.assertEqual(sorted(c["key"] for c in controls), sorted(CONTROLS + ["fullscreen"]))
+        for c in controls:
+            with self.subTest(control=c["key"], phone=(width, height)):
+                self.assertTrue(c["shown"], f"{c['key']} is visible and takes a touch at its centre")
+                if c["key"] != "fullscreen":
+                    self.assertTrue(c["label"], "each control says what it does")
+                apart = (c["right"] <= pic["left"] or c["left"] >= pic["left"] + pic["width"] or
+                         c["bottom"] <= pic["top"] or c["top"] >= pic["top"] + pic["height"])
+                self.assertTrue(apart, f"{c['key']} {c} lies over the picture {pic}")
+                self.assertGreaterEqual(c["left"], left)
+                self.assertGreaterEqual(c["top"], top)
+                self.assertLessEqual(c["right"], right)
+                self.assertLessEqual(c["bottom"], bottom)
+        if width > height:
+            # Beside the picture: the d-pad on the left, the keys on the right.
+            up = next(c for c in controls if c["key"] == "Up")
+            enter = next(c for c in controls if c["key"] == "Enter")
+            self.assertLessEqual(up["right"], pic["left"])
+            self.assertGreaterEqual(enter["left"], pic["left"] + pic["width"])
+        else:
+            self.assertTrue(all(c["top"] >= pic["top"] + pic["height"] for c in controls), "below it upright")
+
+    def test_both_orientations_and_a_turn_of_the_phone(self):
+        for width, height in PHONES:
+            with self.subTest(phone=(width, height)):
+                self.on_phone(width, height)
+                self.check_layout(width, height)
+        # Turned without a reload: laid out afresh.
+        for width, height in reversed(PHONES):
+            with self.subTest(turned=(width, height)):
+                self.browser.phone(width, height)
+                time.sleep(0.4)
+                self.check_layout(width, height)
+
+    def test_safe_area_insets_are_kept_clear(self):
+        # A notch on the left held sideways, a rounded bottom upright.
+        for (width, height), insets in [((844, 390), (47, 0, 47, 21)), ((390, 844), (0, 47, 0, 34))]:
+            with self.subTest(phone=(width, height)):
+                self.browser.phone(width, height)
+                self.browser.send("Emulation.setSafeAreaInsetsOverride",
+                                  insets=dict(zip(("left", "top", "right", "bottom"), insets)))
+                self.browser.open(self.site.url("?seed=5"))
+                self.browser.started()
+                time.sleep(0.5)
+                self.check_layout(width, height, insets)
+
+    def test_controls_give_way_to_a_keyboard_and_come_back_at_a_touch(self):
+        b = self.browser
+        for width, height in PHONES:
+            with self.subTest(phone=(width, height)):
+                self.on_phone(width, height)
+                beside = self.picture()
+                b.key("Shift", key_code=16)
+                b.wait_for("document.getElementById('touch').hidden", 5, "the controls to go")
+                time.sleep(0.3)
+                self.assertFalse(any(c["shown"] for c in self.controls() if c["key"] != "fullscreen"))
+                # The picture is then the largest 4:3 of the whole screen, in its middle.
+                alone = self.picture()
+                w = min(width, height * 4 / 3)
+                self.assertAlmostEqual(alone["width"], w, delta=4 / 3)
+                self.assertAlmostEqual(alone["left"] + alone["width"] / 2, width / 2, delta=1)
+                self.assertAlmostEqual(alone["top"] + alone["height"] / 2, height / 2, delta=1)
+                # On the picture: a click, and the controls come back after it.
+                b.tap(alone["left"] + alone["width"] / 2, alone["top"] + 10)
+                b.wait_for("!document.getElementById('touch').hidden", 5, "the controls to come back")
+                time.sleep(0.3)
+                self.assertEqual(self.picture(), beside)
+
+    def test_a_desktop_window_shows_no_touch_controls(self):
+        self.browser.open(self.site.url())
+        self.browser.started()
+        self.assertTrue(self.browser.js("document.getElementById('touch').hidden"))
+
+    def test_fullscreen_button_never_lies_over_the_picture(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        for w, h in [(1280, 960), (1000, 500), (640, 700), (800, 600)]:
+            with self.subTest(window=(w, h)):
+                b.viewport(w, h)
+                time.sleep(0.3)
+                pic = self.picture()
+                r = b.js("(r => ({left: r.left, top: r.top, right: r.right, bottom: r.bottom}))"
+                         "(document.getElementById('fullscreen').getBoundingClientRect())")
+                over = not (r["right"] <= pic["left"] or r["left"] >= pic["left"] + pic["width"] or
+                            r["bottom"] <= pic["top"] or r["top"] >= pic["top"] + pic["height"])
+                visibility = "getComputedStyle(document.getElementById('fullscreen')).visibility"
+                if over:
+                    # No room beside the picture: it shows only while the mouse moves.
+                    b.wait_for(f"{visibility} === 'hidden'", 3, "the button hidden while the mouse rests")
+                    b.mouse("mouseMoved", r["left"] + 3, r["top"] + 3)
+                    time.sleep(0.3)
+                    self.assertEqual(b.js("getComputedStyle(document.getElementById('fullscreen')).visibility"),
+                                     "visible")
+                    b.wait_for("getComputedStyle(document.getElementById('fullscreen')).visibility === 'hidden'",
+                               5, "the button to fade")
+                else:
+                    time.sleep(0.7)
+                    self.assertEqual(b.js(visibility), "visible")
+
+
+# --- a game by touch alone ----------------------------------------------------------------
+
+class TouchGame(PhonePage):
+    def test_a_game_by_touch_alone(self):
+        expected = screens_by_runner(RUNNER_SCREENS)
+        self.on_phone(844, 390)
+        b = self.browser
+        self.assertScreen(expected["title"], "title")
+        # The options by O, each changed by its key.
+        self.press("O")
+        self.assertScreen(expected["options"], "options")
+        for key, name in [("S", "sound"), ("D", "destroy"), ("L", "level")]:
+            self.press(key)
+            self.assertScreen(expected[name], f"options after {key}")
+        self.assertEqual(b.js("veklija.audioState()"), "running", "the first touch started the sound")
+        self.press("Enter")  # any other key closes them
+        self.assertScreen(expected["title"], "title again")
+        # The instructions by I: page 1 first, then 2 and 3.
+        self.press("I")
+        self.assertScreen(expected["page1"], "instructions page 1")
+        self.press("Enter")
+        self.assertScreen(expected["page2"], "instructions page 2")
+        self.press("Enter")
+        self.assertScreen(expected["page3"], "instructions page 3")
+        self.press("Enter")
+        self.assertScreen(expected["title"], "title after the instructions")
+        play_a_game(self, self.press, self.hold_dpad, self.slide)
+
+    def hold_dpad(self, key, seconds):
+        self.press(key, hold_s=seconds)
+
+    def slide(self, first, second):
+        """A thumb down on one arrow that slides to another, then lifts."""
+        x1, y1 = self.centre_of(first)
+        x2, y2 = self.centre_of(second)
+        b = self.browser
+        b.touch("touchStart", x1, y1)
+        time.sleep(0.1)
+        for i in range(1, 6):
+            b.touch("touchMove", x1 + (x2 - x1) * i / 5, y1 + (y2 - y1) * i / 5)
+            time.sleep(0.02)
+        time.sleep(0.1)
+        b.touch("touchEnd")
+
+    def test_a_diagonal_is_both_arrows_and_the_centre_nothing(self):
+        self.on_phone(844, 390)
+        b = self.browser
+        d = b.js("(r => [r.left, r.top, r.width])(document.getElementById('dpad').getBoundingClientRect())")
+        cx, cy, radius = d[0] + d[2] / 2, d[1] + d[2] / 2, d[2] / 2
+        K = {"Up": [72, 1], "Down": [80, 1], "Left": [75, 1], "Right": [77, 1]}
+        cases = [(0, 0, []), (0.7, -0.7, ["Up", "Right"]), (-0.7, 0.7, ["Down", "Left"]), (0.9, 0.1, ["Right"]),
+                 (-0.1, -0.9, ["Up"]), (-0.7, -0.7, ["Up", "Left"])]
+        for dx, dy, keys in cases:
+            with self.subTest(at=(dx, dy)):
+                before = len(b.js("veklija.keys"))
+                b.touch("touchStart", cx + dx * radius * 0.8, cy + dy * radius * 0.8)
+                time.sleep(0.05)
+                b.touch("touchEnd")
+                time.sleep(0.1)
+                self.assertEqual(b.js("veklija.keys")[before:], [K[k] for k in keys])
+
+
+def wait_in_play(test):
+    test.browser.wait_for("(s => s.falling.flat().some(v => v !== 0) || s.board.flat().some(v => v !== 0))"
+                          "(veklija.stateNow())", 10, "the game to start")
+
+
+def play_a_game(test, press, hold, slide):
+    """From the title: start, move, destroy, pause and resume, end, back at the title.
+    press(name) sends one key by its script name; hold(name, seconds) holds a
+    direction; slide(a, b) goes from one direction to another without letting go."""
+    b = test.browser
+    press("Enter")
+    wait_in_play(test)
+    s = test.state()
+    self_level = s["level"]
+    test.assertEqual(self_level, 2, "the level chosen in the options")
+    test.assertEqual(s["destroy_falling"], 1)
+    test.assertEqual(s["sound_on"], 0)
+    # Moves: one step, a held direction's repeats, a slide from one way to another.
+    col, row = s["cursor_col"], s["cursor_row"]
+    target_col = 0 if col > 0 else 1
+    press("Left" if target_col < col else "Right")
+    b.wait_for(f"veklija.stateNow().cursor_col === {col - 1 if target_col < col else col + 1}", 5, "one step")
+    row = test.state()["cursor_row"]
+    hold("Down", 0.9)  # 500 ms to the first repeat, then every 33 ms
+    time.sleep(0.2)
+    moved = test.state()["cursor_row"] - row
+    test.assertGreater(moved, 2, "a held direction repeats")
+    s = test.state()
+    slide("Up", "Right")
+    time.sleep(0.3)
+    after = test.state()
+    test.assertEqual(after["cursor_row"], s["cursor_row"] - 1, "the slide pressed Up")
+    test.assertEqual(after["cursor_col"], min(s["cursor_col"] + 1, 5), "and then Right")
+    # Destroy: the cursor onto a block at rest, then Enter.
+    test.browser.wait_for("veklija.stateNow().board.some(column => column[11] !== 0)", 30, "a block at the bottom")
+    board = test.state()["board"]
+    r, c = 11, next(c for c, column in enumerate(board) if column[11] != 0)
+    for _ in range(20):
+        s = test.state()
+        if (s["cursor_row"], s["cursor_col"]) == (r, c):
+            break
+        step = ("Down" if s["cursor_row"] < r else "Up") if s["cursor_row"] != r else \
+               ("Right" if s["cursor_col"] < c else "Left")
+        press(step)
+        time.sleep(0.15)
+    s = test.state()
+    test.assertEqual((s["cursor_row"], s["cursor_col"]), (r, c), "the cursor on the block")
+    vek = s["vek_points"]
+    press("Enter")
+    b.wait_for(f"veklija.stateNow().vek_points < {vek}", 5, "a block destroyed (a Vek point spent)")
+    # Pause and resume by Tab: nothing falls while paused.
+    press("Tab")
+    time.sleep(0.5)
+    held = json.dumps([test.state()[k] for k in ("falling", "board", "fall_timer", "step_count")])
+    time.sleep(1.0)
+    test.assertEqual(json.dumps([test.state()[k] for k in ("falling", "board", "fall_timer", "step_count")]), held,
+                     "paused")
+    press("Tab")
+    b.wait_for(f"JSON.stringify([veklija.stateNow()].map(s => [s.falling, s.board, s.fall_timer, s.step_count])[0])"
+               f" !== {json.dumps(held)}", 5, "the game to go on")
+    # End by Esc: back at the title.
+    press("Esc")
+    expected = screens_by_runner({"title": TITLE})["title"]
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        time.sleep(0.3)
+        if test_web.differing_pixels(b.frame(), test_web.mask_pointer(expected, b.js("veklija.pointer"))) == 0:
+            break
+    test.assertScreen(expected, "back at the title")
+    test.assertIsNone(b.js("veklija.endedWith"), "the program goes on")
+
+
+# --- a game by pad alone --------------------------------------------------------------------
+
+# A standard-mapping pad whose buttons and axes the test sets (window.testPad),
+# there once window.testPadPlugged is set.
+FAKE_PAD = """
+(() => {
+  const button = () => ({ pressed: false, touched: false, value: 0 });
+  window.testPad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                     timestamp: 0, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button) };
+  window.testPadPlugged = false;
+  navigator.getGamepads = () => [window.testPadPlugged ? window.testPad : null, null, null, null];
+})();
+"""
+PAD_BUTTONS = {"A": 0, "B": 1, "X": 2, "Y": 3, "LB": 4, "RB": 5, "LT": 6, "RT": 7, "Back": 8, "Start": 9,
+               "DUp": 12, "DDown": 13, "DLeft": 14, "DRight": 15}
+
+
+class PadGame(PhonePage):
+    def set_button(self, name, down):
+        i = PAD_BUTTONS[name]
+        self.browser.js(f"testPad.buttons[{i}] = {{ pressed: {str(down).lower()}, touched: {str(down).lower()}, "
+                        f"value: {1 if down else 0} }}; testPad.timestamp++")
+
+    def pad(self, name, hold_s=0.1):
+        self.set_button(name, True)
+        time.sleep(hold_s)
+        self.set_button(name, False)
+        time.sleep(0.1)
+
+    def stick(self, x, y):
+        self.browser.js(f"testPad.axes[0] = {x}; testPad.axes[1] = {y}; testPad.timestamp++")
+
+    def test_a_game_by_pad_alone(self):
+        expected = screens_by_runner(RUNNER_SCREENS)
+        b = self.browser
+        b.before_load(FAKE_PAD)
+        self.on_phone(844, 390)
+        self.assertFalse(b.js("document.getElementById('touch').hidden"), "a phone shows its touch controls")
+        b.js("testPadPlugged = true; window.dispatchEvent(new Event('gamepadconnected'))")
+        b.wait_for("document.getElementById('touch').hidden", 5, "the touch controls to give way to the pad")
+        help_text = b.js("document.getElementById('pad-help').hidden ? '' : document.getElementById('pad-help').textContent")
+        for words in ("A Enter", "Start pause", "left shoulder sound (S)", "right shoulder level (L)",
+                      "either trigger falling blocks (D)"):
+            self.assertIn(words, " ".join(help_text.split()), "the page says which button is which")
+        self.assertScreen(expected["title"], "title")
+        self.pad("X")
+        self.assertScreen(expected["options"], "options by X")
+        for name, screen in [("LB", "sound"), ("LT", "destroy"), ("RB", "level")]:
+            self.pad(name)
+            self.assertScreen(expected[screen], f"options after {name}")
+        self.pad("A")
+        self.assertScreen(expected["title"], "title again")
+        self.pad("Y")
+        self.assertScreen(expected["page1"], "instructions page 1 by Y")
+        for page in ("page2", "page3", "title"):
+            self.pad("A")
+            self.assertScreen(expected[page], page)
+        names = {"Enter": "A", "Tab": "Start", "Esc": "B", "Up": "DUp", "Down": "DDown", "Left": "DLeft",
+                 "Right": "DRight"}
+
+        def press(key):
+            self.pad(names[key])
+
+        def hold(key, seconds):
+            # The stick this time: its direction held past the dead zone.
+            x, y = {"Down": (0, 1), "Up": (0, -1), "Left": (-1, 0), "Right": (1, 0)}[key]
+            self.stick(x * 0.9, y * 0.9)
+            time.sleep(seconds)
+            self.stick(0.2, 0.2)  # resting a little off centre: let go
+            time.sleep(0.1)
+
+        def slide(first, second):
+            self.set_button(names[first], True)
+            time.sleep(0.1)
+            self.set_button(names[second], True)
+            self.set_button(names[first], False)
+            time.sleep(0.1)
+            self.set_button(names[second], False)
+            time.sleep(0.1)
+
+        play_a_game(self, press, hold, slide)
+        self.assertGreater(b.js("veklija.padStates"), 10)
+
+
+# --- offline ----------------------------------------------------------------------------------
+
+class Offline(Page):
+    def controlled(self):
+        self.browser.wait_for("navigator.serviceWorker.controller !== null && "
+                              "navigator.serviceWorker.controller.state === 'activated'", 20,
+                              "the service worker to take the page")
+        return self.browser.js("caches.keys()", await_promise=True)
+
+    def test_the_page_loads_and_plays_with_the_server_gone(self):
+        b = self.browser
+        url = self.site.url("?seed=5")
+        b.open(url)
+        b.started()
+        names = self.controlled()
+        self.assertEqual(len(names), 1)
+        self.assertTrue(names[0].startswith("veklija-"))
+        self.site.stop()
+        b.reload(url)
+        b.started()
+        expected = screens_by_runner({"title": TITLE})["title"]
+        time.sleep(0.6)
+        self.assertSamePicture(b.frame(), test_web.mask_pointer(expected, b.js("veklija.pointer")), "title offline")
+        b.char(" ")
+        wait_in_play(self)
+        # "Start again" after the end reloads from the device too.
+        b.key("Escape", key_code=27)
+        time.sleep(0.3)
+        b.key("Escape", key_code=27)
+        b.wait_for("veklija.endedWith === 0", 10, "the end")
+        b.js("window.veklijaOldPage = true; document.getElementById('again').click()")
+        b.wait_loaded(url)
+        b.started()
+
+    def test_a_rebuilt_page_replaces_the_old_cache_when_the_player_says(self):
+        b = self.browser
+        url = self.site.url("?seed=5")
+        b.open(url)
+        b.started()
+        old = self.controlled()
+        # The page is rebuilt with a changed file and the worker written anew.
+        with open(os.path.join(self.site.dir, "veklija.js"), "a") as f:
+            f.write("\n// rebuilt\n")
+        run = subprocess.run([os.path.join(SOURCE, "scripts/web-offline.sh"), self.site.dir], capture_output=True,
+                             text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        # The test server dates files to the second and answers "not modified"
+        # to a check within the second the first copy was made: date them later.
+        later = time.time() + 5
+        for name in ("veklija.js", "service_worker.js"):
+            os.utime(os.path.join(self.site.dir, name), (later, later))
+        presents = b.js("veklija.presents")
+        b.js("navigator.serviceWorker.getRegistration().then(r => r.update())", await_promise=True)
+        b.wait_for("!document.getElementById('update').hidden", 20, "the new version to be offered")
+        self.assertIn("A new version is ready", b.js("document.getElementById('update').textContent"))
+        # The running game is left alone meanwhile: same page, its old files.
+        self.assertIsNone(b.js("window.veklijaOldPage === undefined ? null : 1"))
+        self.assertEqual(b.js("caches.keys()", await_promise=True).count(old[0]), 1)
+        b.char(" ")
+        wait_in_play(self)
+        self.assertGreater(b.js("veklija.presents"), presents)
+        r = b.js("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                 "(document.getElementById('reload').getBoundingClientRect())")
+        b.js("window.veklijaOldPage = true")
+        b.click(*r)
+        b.wait_loaded(url)
+        b.started()
+        names = b.js("caches.keys()", await_promise=True)
+        self.assertEqual(len(names), 1)
+        self.assertNotEqual(names, old, "the old cache is gone")
+        text = b.js("fetch('veklija.js').then(r => r.text())", await_promise=True)
+        self.assertTrue(text.endswith("// rebuilt\n"), "the new files are served")
+        self.assertTrue(b.js("document.getElementById('update').hidden"))
+
+    def test_manifest_and_icons(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        manifest = b.js("fetch(document.querySelector('link[rel=manifest]').href).then(r => r.json())",
+                        await_promise=True)
+        for field in ("name", "short_name", "start_url", "background_color", "theme_color"):
+            self.assertTrue(manifest.get(field), field)
+        self.assertIn(manifest["display"], ("fullscreen", "standalone"))
+        sizes = {(i["sizes"], i.get("purpose", "any")) for i in manifest["icons"]}
+        self.assertTrue({("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")} <= sizes)
+        for icon in manifest["icons"]:
+            size = int(icon["sizes"].split("x")[0])
+            got = b.js(f"new Promise(ok => {{ const i = new Image(); i.onload = () => ok([i.naturalWidth, "
+                       f"i.naturalHeight]); i.onerror = () => ok(null); i.src = {json.dumps(icon['src'])}; }})",
+                       await_promise=True)
+            self.assertEqual(got, [size, size], icon["src"])
+        # Nothing the page uses comes from elsewhere.
+        urls = b.js("performance.getEntriesByType('resource').map(e => e.name)")
+        self.assertTrue(all(u.startswith(f"http://127.0.0.1:{self.site.port}/") or u.startswith("blob:") or
+                            u.startswith("data:") for u in urls), urls)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    test_web.HEADLESS, test_web.BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    group = sys.argv[3]
+    if not os.path.exists(os.path.join(test_web.BUILD, "service_worker.js")):
+        print(f"skipped: no web build in {test_web.BUILD} (scripts/build-web.sh makes it)")
+        return 77
+    if MISSING is not None:
+        print(f"skipped: {MISSING}")
+        return 77
+    if shutil.which("chromium") is None:
+        print("skipped: chromium is not installed")
+        return 77
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[group])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
