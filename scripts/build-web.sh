@@ -37,9 +37,11 @@ printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > 
 
 sources=(
     platform/pc/*.cpp
-    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp platform/live/pacing.cpp platform/live/pad_keys.cpp
-    platform/live/pointer_arrow.cpp platform/live/replay_control.cpp
-    platform/script/script.cpp platform/script/script_schedule.cpp
+    platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp
+    platform/live/output_failure.cpp platform/live/pacing.cpp platform/live/pad_keys.cpp platform/live/pointer_arrow.cpp
+    platform/live/replay_control.cpp
+    platform/script/recording_header.cpp platform/script/script.cpp platform/script/script_reader.cpp
+    platform/script/script_schedule.cpp
     platform/headless/state_dump.cpp
     platform/web/web_machine.cpp platform/web/main.cpp
     game/*.cpp screens/*.cpp
@@ -48,7 +50,7 @@ sources=(
 )
 # Code that never waits need not be able to unwind for a sleep: the state
 # dumps, the script's parser, formatting and the heap.
-never_sleeps='["platform_state_members*","game_state_members*","json_*","parse_script*","*Parser*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule*","schedule_script*","*to_rgba*"]'
+never_sleeps='["platform_state_members*","game_state_members*","json_*","*Parser*","*ScriptLines*","*ScriptStream::check*","*ScriptStream::problems*","*printf*","fmt_fp","pop_arg","emmalloc*","malloc","free","*WebMachine::schedule*","*to_rgba*"]'
 # ASYNCIFY lets the game's blocking waits yield to the browser; -fexceptions
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-          hershey-fonts-data xvfb xdotool imagemagick sox x11-utils python3 pulseaudio
+          hershey-fonts-data xvfb xdotool imagemagick sox x11-utils x11-xserver-utils python3 pulseaudio
           lintian appstream desktop-file-utils dpkg-dev man-db groff-base
           openbox emscripten chromium python3-websocket
           clang libclang-rt-14-dev)

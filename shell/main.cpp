@@ -9,6 +9,7 @@
 #include "platform/pc/emulated_pc.h"
 #include "platform/sdl/desktop_machine.h"
 #include "platform/pc/services.h"
+#include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/sound_check.h"
 
@@ -26,13 +27,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
     }
+    damage_graphics_tables(desktop_replay_damage(*desktop));
     boot_pc(*desktop);
-    if (parsed.options.sound_check) return sound_check();
-    for (;;) {
-        try {
-            return veklija_main();
-        } catch (const RestartRequested&) {
-            boot_pc(*desktop);  // a recording played again from its start
+    int code = 0;
+    if (parsed.options.sound_check) {
+        code = sound_check();
+    } else {
+        for (;;) {
+            try {
+                code = veklija_main();
+                break;
+            } catch (const RestartRequested&) {
+                boot_pc(*desktop);  // a recording played again from its start
+            }
         }
     }
+    // The machine writes the end of the recording and the statistics as it
+    // goes; a write that failed then makes the status 2.
+    detach_machine();
+    desktop.reset();
+    return desktop_exit_code(code);
 }

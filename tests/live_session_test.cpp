@@ -246,8 +246,9 @@ TEST(LiveSession, ARecordingHoldsWhatWasDeliveredAndReplaysTheSame) {
     {
         Live live;
         ScriptRecorder recorder;
-        ASSERT_TRUE(recorder.open(path));
-        recorder.setup(1700000000000000u, 3, Adapter::vga);
+        std::string problem;
+        ASSERT_TRUE(recorder.prepare(path, problem)) << problem;
+        recorder.start(1700000000000000u, 3, Adapter::vga);
         live.session.record_to(&recorder);
         live.host.arrivals = {{start_wall + 4200, key('x')},
                               {start_wall + 9000, move(10, 20)},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/script/script.h"
+#include "platform/live/output_failure.h"
 #include "platform/script/script_recorder.h"
 #include "platform/script/script_schedule.h"
 #include "platform/live/input_timeline.h"
@@ -206,8 +207,9 @@ std::string recorded(const std::vector<TimedInput>& inputs, std::uint64_t end_us
     const std::string path = testing::TempDir() + "recording.txt";
     {
         ScriptRecorder r;
-        EXPECT_TRUE(r.open(path));
-        r.setup(1234567'250000, 3, Adapter::vga);
+        std::string problem;
+        EXPECT_TRUE(r.prepare(path, problem)) << problem;
+        r.start(1234567'250000, 3, Adapter::vga);
         for (const TimedInput& e : inputs) r.input(e);
         r.finish(end_us);
     }
@@ -268,7 +270,14 @@ TEST(Recording, ARecordingParsesBackIntoTheSameTimeline) {
 
 TEST(Recording, AFileThatCannotBeCreatedIsSaid) {
     ScriptRecorder r;
-    EXPECT_FALSE(r.open(testing::TempDir() + "no-such-folder/recording.txt"));
+    std::string problem;
+    ASSERT_TRUE(r.prepare(testing::TempDir() + "no-such-folder/recording.txt", problem));
+    testing::internal::CaptureStderr();
+    r.start(0, 3, Adapter::vga);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(r.is_started());
+    EXPECT_TRUE(output_failed());
+    EXPECT_NE(said.find("no-such-folder/recording.txt: No such file or directory"), std::string::npos) << said;
 }
 
 TEST(ScriptAt, MovesTheCursorToAnAbsoluteMicrosecondNeverBack) {

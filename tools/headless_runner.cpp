@@ -2,7 +2,12 @@
 // script and exits with the program's exit code. See platform/script/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] [--dev-log FILE] [--summary] SCRIPT   (SCRIPT "-" reads stdin)
+//   veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] [--summary] SCRIPT
+//   (SCRIPT "-" reads stdin)
+//
+// A script's shot and state files go only inside the output folder (the
+// current one unless --output-dir), unless --allow-any-path
+// (platform/headless/output_place.h).
 //
 // --summary prints how the session ends on standard output: the last game's
 // score, level and rows, and the virtual length in milliseconds, a way to
@@ -11,9 +16,10 @@
 // --dev-log writes the virtual time of every speaker change and a hash of
 // every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
 //
-// Exit codes besides the program's: 2 for a bad script or command line or a
-// shot/state file that could not be written, 3 when the virtual time limit
-// (default 3600 s) stops the run.
+// Exit codes besides the program's: 2 for a bad script or command line, a
+// shot/state file that could not be written, or a developer log whose
+// writing failed (told at once; the run goes on), 3 when the virtual time
+// limit (default 3600 s) stops the run.
 
 #include <cerrno>
 #include <cinttypes>
@@ -21,10 +27,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/live/dev_log.h"
+#include "platform/live/output_failure.h"
+#include "platform/script/replay_file.h"
+#include "platform/headless/output_place.h"
 #include "platform/headless/session.h"
 #include "platform/headless/state_dump.h"
 #include "platform/script/recording_header.h"
@@ -36,22 +46,10 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--summary] SCRIPT\n", stderr);
+    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
+               "[--summary] SCRIPT\n",
+               stderr);
     return session_bad_script;
-}
-
-// The whole script, or what stopped the read: a directory opens like a
-// file and only its read fails, so a failed read is told from an empty script.
-std::string read_all(const std::string& path, std::string& text) {
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return std::strerror(errno);
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-    const int error = errno;
-    const bool failed = std::ferror(in) != 0;
-    if (in != stdin) std::fclose(in);
-    return failed ? std::strerror(error) : std::string{};
 }
 
 // The virtual time limit in microseconds: at least one (0 would mean no
@@ -75,6 +73,7 @@ int main(int argc, char** argv) {
     std::string path;
     std::string dev_log_path;
     bool summary = false;
+    OutputPlace place;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max-seconds" && i + 1 < argc) {
@@ -89,6 +88,15 @@ int main(int argc, char** argv) {
             dev_log_path = argv[++i];
         } else if (arg == "--summary") {
             summary = true;
+        } else if (arg == "--output-dir" && i + 1 < argc) {
+            place.folder = argv[++i];
+            std::error_code error;
+            if (place.folder.empty() || !std::filesystem::is_directory(place.folder, error)) {
+                std::fprintf(stderr, "veklija-headless: --output-dir takes a folder, not '%s'\n", place.folder.c_str());
+                return session_bad_script;
+            }
+        } else if (arg == "--allow-any-path") {
+            place.any_path = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -100,20 +108,23 @@ int main(int argc, char** argv) {
     }
     if (path.empty()) return usage();
 
-    std::string text;
-    const std::string problem = read_all(path, text);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "veklija-headless: cannot read %s: %s\n", path.c_str(), problem.c_str());
+    set_output_program_name("veklija-headless");
+    std::unique_ptr<ScriptStream> script;
+    std::string problem;
+    if (path != "-") place.allowed.push_back(std::filesystem::path(path).parent_path().string());
+    auto output_path = [&place](const std::string& p) {
+        const std::string why = output_path_problem(place, p);
+        return why.empty() ? why : "refused: " + why;
+    };
+    if (!open_replay(path, script, problem, output_path)) {
+        std::fprintf(stderr, "%s%s\n", script ? "" : "veklija-headless: ", problem.c_str());
         return session_bad_script;
     }
-    if (const std::string warning = recording_warning(path, text); !warning.empty())
-        std::fprintf(stderr, "%s\n", warning.c_str());
-    const ParsedScript parsed = parse_script(text);
-    for (const ScriptError& e : parsed.errors) {
-        std::fprintf(stderr, "%s:%" PRId64 ": %s\n", path.c_str(), e.line, e.message.c_str());
+    if (path != "-") {
+        if (const std::string warning = recording_warning_for_file(path); !warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
     }
-    if (!parsed.errors.empty()) return session_bad_script;
-    damage_graphics_tables(parsed.script.damage);
+    damage_graphics_tables(script->setup().damage);
     DevLog log;
     if (!dev_log_path.empty()) {
         if (!log.open(dev_log_path)) {
@@ -135,5 +146,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
     }
-    return run_session(parsed.script, limit_us, hooks);
+    hooks.output_file = [&place](const std::string& p) { return output_file(place, p); };
+    const int code = run_session(*script, limit_us, hooks);
+    set_pc_trace(nullptr);
+    log.close();
+    return exit_code_after_outputs(code);
 }

@@ -25,6 +25,7 @@ public:
 
     // --- scripting: everything happens at the cursor's time, in order ---------
     InputSchedule& schedule() { return schedule_; }
+    InputTimeline& timeline() { return timeline_; }
     std::uint64_t cursor_us() const { return schedule_.cursor_us(); }
     void wait_frames(std::int64_t frames) { schedule_.wait_frames(frames); }  // cursor += frames / 60 s
     void wait_us(std::uint64_t us) { schedule_.wait_us(us); }

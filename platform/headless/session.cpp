@@ -28,17 +28,23 @@ void write_state(const std::string& path, HeadlessMachine& machine, const Sessio
 
 }  // namespace
 
-int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
-    SessionConfig config = script.config;
+namespace {
+
+int run(const SessionConfig& script_config, std::uint64_t time_limit_us, const SessionHooks& hooks,
+        const std::function<void(HeadlessMachine&, const ScriptOutputs&)>& schedule,
+        const std::function<std::size_t()>& events_left) {
+    SessionConfig config = script_config;
     config.time_limit_us = time_limit_us;
     HeadlessMachine machine(config);
     ScriptOutputs outputs;
-    outputs.shot = [](const std::string& path) {
-        const std::string problem = write_screen_png(path, pc().video);
+    outputs.shot = [&hooks](const std::string& path) {
+        const std::string problem = write_screen_png(hooks.output_file ? hooks.output_file(path) : path, pc().video);
         if (!problem.empty()) throw OutputFailed{problem};
     };
-    outputs.state = [&machine, &hooks](const std::string& path) { write_state(path, machine, hooks); };
-    schedule_script(script, machine.schedule(), outputs);
+    outputs.state = [&machine, &hooks](const std::string& path) {
+        write_state(hooks.output_file ? hooks.output_file(path) : path, machine, hooks);
+    };
+    schedule(machine, outputs);
     boot_pc(machine);
     // The machine lives only for this run.
     struct Detach {
@@ -59,13 +65,32 @@ int run_session(const Script& script, std::uint64_t time_limit_us, const Session
     }
     std::fflush(stdout);
     if (hooks.ended) hooks.ended(machine.now_us());
-    if (machine.undelivered() > 0) {
+    const std::size_t undelivered = machine.undelivered() + events_left();
+    if (undelivered > 0) {
         std::fprintf(stderr, "veklija-headless: note: the program ended at %s ms, before %zu scripted event(s)\n",
-                     json_ms(machine.now_us()).c_str(), machine.undelivered());
+                     json_ms(machine.now_us()).c_str(), undelivered);
     }
     if (machine.stalls() > 0) {
         std::fprintf(stderr, "veklija-headless: warning: the program polled without idling; the clock was moved on %d times\n",
                      machine.stalls());
     }
     return code;
+}
+
+}  // namespace
+
+int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
+    return run(
+        script.config, time_limit_us, hooks,
+        [&script](HeadlessMachine& machine, const ScriptOutputs& outputs) {
+            schedule_script(script, machine.schedule(), outputs);
+        },
+        [] { return std::size_t{0}; });
+}
+
+int run_session(ScriptStream& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
+    return run(
+        script.setup().config, time_limit_us, hooks,
+        [&script](HeadlessMachine& machine, const ScriptOutputs& outputs) { script.attach(machine.timeline(), outputs); },
+        [&script] { return script.events_left(); });
 }

@@ -10,11 +10,14 @@
 
 #include "platform/headless/headless_machine.h"
 #include "platform/script/script.h"
+#include "platform/script/script_schedule.h"
 
 struct SessionHooks {
     std::function<int()> program;                 // the program's main
     std::function<std::string()> state_members;   // JSON members of the layers above platform/
     std::function<void(std::uint64_t end_us)> ended;  // the program ended by itself at that virtual time
+    // The file a script's shot or state path names (output_place.h); the path itself when empty.
+    std::function<std::string(const std::string&)> output_file;
 };
 
 // Exit codes of a session besides the program's own.
@@ -25,3 +28,5 @@ inline constexpr int session_time_limit = 3;
 // Runs the script and returns the program's exit code (or one of the above).
 // The program's standard output goes where ours goes; problems go to stderr.
 int run_session(const Script& script, std::uint64_t time_limit_us, const SessionHooks& hooks);
+// The same for a checked script streamed from its file (ScriptStream::check).
+int run_session(ScriptStream& script, std::uint64_t time_limit_us, const SessionHooks& hooks);

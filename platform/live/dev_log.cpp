@@ -1,5 +1,8 @@
 #include "platform/live/dev_log.h"
 
+#include <cerrno>
+
+#include "platform/live/output_failure.h"
 #include "platform/pc/emulated_pc.h"
 
 namespace {
@@ -30,7 +33,14 @@ std::uint64_t frame_hash(const FrameView& frame) {
 bool DevLog::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
+    path_ = file_ != nullptr ? path : std::string{};
     return file_ != nullptr;
+}
+
+void DevLog::failed() {
+    report_output_failure("the developer log", path_, errno);
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 void DevLog::open_lines(std::function<void(const char* line)> sink) {
@@ -41,7 +51,9 @@ void DevLog::open_lines(std::function<void(const char* line)> sink) {
 void DevLog::close() {
     sink_ = nullptr;
     if (file_ == nullptr) return;
-    std::fclose(file_);
+    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+    const int error = errno;
+    if (std::fclose(file_) != 0 || !flushed) report_output_failure("the developer log", path_, flushed ? errno : error);
     file_ = nullptr;
 }
 
@@ -50,12 +62,17 @@ void DevLog::write(const char* line, std::uint64_t time_us) {
         sink_(line);
         return;
     }
+    if (file_ == nullptr) return;  // a write failed: told, and the log stops
     std::fputs(line, file_);
     std::fputc('\n', file_);
-    // At least once a second of play, so that a run killed keeps its log.
-    if (time_us < flushed_at_us_ + 1000000) return;
+    if (std::ferror(file_)) return failed();
+    // The first line at once, so that a file that cannot be written is told
+    // at the start; then at least once a second of play, so that a run
+    // killed keeps its log.
+    if (flushed_any_ && time_us < flushed_at_us_ + 1000000) return;
+    flushed_any_ = true;
     flushed_at_us_ = time_us;
-    std::fflush(file_);
+    if (std::fflush(file_) != 0) failed();
 }
 
 void DevLog::tone(std::uint64_t time_us, double hz) {

@@ -28,14 +28,18 @@ public:
     // Each line (without its newline) to `sink` instead of a file: the page hands them to its test hook.
     void open_lines(std::function<void(const char* line)> sink);
     void close();
-    bool is_open() const { return file_ != nullptr || sink_ != nullptr; }
+    // A log whose write failed stays open, writing nothing more.
+    bool is_open() const { return file_ != nullptr || sink_ != nullptr || !path_.empty(); }
 
     void tone(std::uint64_t time_us, double hz) override;
     void frame(std::uint64_t time_us, const FrameView& frame) override;
 
 private:
     void write(const char* line, std::uint64_t time_us);
+    void failed();  // told once (platform/live/output_failure.h); the log stops
     std::FILE* file_ = nullptr;
+    std::string path_;
     std::function<void(const char*)> sink_;
     std::uint64_t flushed_at_us_ = 0;
+    bool flushed_any_ = false;
 };

@@ -5,18 +5,20 @@
 #include "platform/pc/virtual_clock.h"
 
 void InputTimeline::add(TimedInput e) {
-    if (!events_.empty() && e.time_us < events_.back().time_us) e.time_us = events_.back().time_us;
+    if (e.time_us < last_time_us_) e.time_us = last_time_us_;
+    last_time_us_ = e.time_us;
     events_.push_back(std::move(e));
 }
 
 bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered) {
-    while (next_ < events_.size() && events_[next_].time_us <= now_us) {
-        TimedInput& e = events_[next_];
-        if (e.kind == TimedInput::Kind::close) {
-            if (delivered) delivered(e, true);
+    if (feed_) feed_(now_us, *this);
+    while (!events_.empty() && events_.front().time_us <= now_us) {
+        if (events_.front().kind == TimedInput::Kind::close) {
+            if (delivered) delivered(events_.front(), true);
             return true;
         }
-        ++next_;
+        const TimedInput e = std::move(events_.front());
+        events_.pop_front();
         bool kept = true;
         switch (e.kind) {
         case TimedInput::Kind::key: kept = sink.keys.push_key(static_cast<std::uint8_t>(e.a)); break;
@@ -35,8 +37,8 @@ bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink, const Deliver
 
 std::size_t InputTimeline::undelivered() const {
     std::size_t n = 0;
-    for (std::size_t i = next_; i < events_.size(); ++i) {
-        if (events_[i].kind != TimedInput::Kind::close) ++n;
+    for (const TimedInput& e : events_) {
+        if (e.kind != TimedInput::Kind::close) ++n;
     }
     return n;
 }

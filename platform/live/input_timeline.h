@@ -5,8 +5,8 @@
 // arrival (or from a recording it replays); both deliver it the same way.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <vector>
 
 #include "platform/pc/machine.h"
 
@@ -30,22 +30,30 @@ public:
     // `delivered` sees each event as it is handed over, and whether the
     // keyboard buffer kept a key (false when it was full).
     using Delivered = std::function<void(const TimedInput&, bool kept)>;
+    // What is delivered is let go at once, so the timeline holds only what
+    // is still to come, however long the session.
     bool deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered = {});
-    bool empty() const { return next_ >= events_.size(); }
     // Events not yet delivered, a close not counted.
     std::size_t undelivered() const;
-    std::uint64_t last_time_us() const { return events_.empty() ? 0 : events_.back().time_us; }
+    std::size_t held() const { return events_.size(); }
+    std::uint64_t last_time_us() const { return last_time_us_; }
+    // Called with the moment at the start of each delivery, to add what is
+    // due by then (a script read as the clock comes to it) to the timeline
+    // it is handed, so a timeline may be moved with its feed.
+    using Feed = std::function<void(std::uint64_t now_us, InputTimeline& timeline)>;
+    void set_feed(Feed feed) { feed_ = std::move(feed); }
 
 private:
-    std::vector<TimedInput> events_;
-    std::size_t next_ = 0;
+    std::deque<TimedInput> events_;
+    std::uint64_t last_time_us_ = 0;
+    Feed feed_;
 };
 
 // A cursor in time over a timeline, as a script writes it: everything is
 // added at the cursor's time; only the cursor's moves change that time.
 class InputSchedule {
 public:
-    explicit InputSchedule(InputTimeline& timeline) : timeline_(timeline) {}
+    explicit InputSchedule(InputTimeline& timeline, std::uint64_t cursor_us = 0) : timeline_(timeline), cursor_us_(cursor_us) {}
     std::uint64_t cursor_us() const { return cursor_us_; }
     void wait_frames(std::int64_t frames);  // to the start of the frame that many on
     void wait_us(std::uint64_t us) { cursor_us_ += us; }

@@ -11,9 +11,9 @@ void LiveSession::set_observer(LiveObserver* observer) {
     clock_.set_observer(observer);
 }
 
-void LiveSession::replay(InputTimeline input, bool ends_session) {
+void LiveSession::replay(InputTimeline input, bool ends_session, std::uint64_t length_us) {
     replay_start_ = input;
-    controls_.start(input.last_time_us());
+    controls_.start(length_us != 0 ? length_us : input.last_time_us());
     replay_ = std::move(input);
     replay_ends_session_ = ends_session;
 }
@@ -57,7 +57,9 @@ void LiveSession::restart_from_the_start() {
     clock_.set_speed(controls_.speed());
     stamper_ = InputStamper{};
     live_ = InputTimeline{};
-    replay_ = replay_start_;
+    InputTimeline again;
+    if (host_.replay_from_start(again)) replay_ = std::move(again);
+    else replay_ = replay_start_;
     ended_ = false;
     in_sight_ = !controls_.unseen(0);
     host_.replay_restarted();

@@ -54,6 +54,10 @@ public:
     virtual void back_in_sight() {}
     // A recording is run again from its start: the speaker falls silent.
     virtual void replay_restarted() {}
+    // The recording's input from its start again, on `input` (a streamed
+    // recording is read again); false: the session keeps a copy of the
+    // timeline it was given, which must then hold all of it.
+    virtual bool replay_from_start(InputTimeline& /*input*/) { return false; }
 };
 
 // Where delivered input goes to be written down: the recorder (the script
@@ -91,7 +95,9 @@ public:
     // close. `ends_session`: the recording's close closes the session (the
     // desktop's --replay); otherwise it is passed by and the program goes on
     // (the page runs on after its script for whoever watches).
-    void replay(InputTimeline input, bool ends_session);
+    // `length_us`: where the recording's close is, for its controls (0: the
+    // timeline's last moment).
+    void replay(InputTimeline input, bool ends_session, std::uint64_t length_us = 0);
     // A player that wants the game to play on behind other windows.
     void keep_running(bool on) { presence_.keep_running = on; }
 

@@ -1,38 +1,36 @@
 #include "platform/script/recording_header.h"
 
-#include <sstream>
+#include <fstream>
 
 namespace {
-constexpr const char* mark = "# veklija-recording";
+constexpr const char* before_version = "# veklija ";
+constexpr const char* after_version = " recording";
+}  // namespace
+
+std::string recording_header() { return std::string(before_version) + veklija_version + after_version; }
+
+std::optional<std::string> parse_recording_header(const std::string& line) {
+    std::string l = line;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const std::string head = before_version, tail = after_version;
+    if (l.size() <= head.size() + tail.size() || l.compare(0, head.size(), head) != 0 ||
+        l.compare(l.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    std::string version = l.substr(head.size(), l.size() - head.size() - tail.size());
+    if (version.find_first_of(" \t") != std::string::npos) return std::nullopt;
+    return version;
 }
 
-std::string recording_header() {
-    return std::string(mark) + " program=" + program_version + " game=" + game_identity;
+std::string recording_warning(const std::string& path, const std::string& first_line) {
+    const std::optional<std::string> version = parse_recording_header(first_line.substr(0, first_line.find('\n')));
+    if (!version || *version == veklija_version) return {};
+    return "veklija: warning: " + path + " was recorded by veklija " + *version + ", this is " + veklija_version +
+           "; it may not play as it was recorded";
 }
 
-std::optional<RecordingHeader> parse_recording_header(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(mark, 0) != 0) return std::nullopt;
-    RecordingHeader header;
-    std::istringstream words(line.substr(std::string(mark).size()));
-    std::string word;
-    while (words >> word) {
-        if (word.rfind("program=", 0) == 0) header.program = word.substr(8);
-        else if (word.rfind("game=", 0) == 0) header.game = word.substr(5);
-    }
-    return header;
-}
-
-std::string recording_warning(const std::string& path, const std::string& text) {
-    const std::optional<RecordingHeader> header = parse_recording_header(text);
-    if (!header) return {};  // a script written by hand: nothing to compare
-    if (!header->game.empty() && header->game != game_identity)
-        return "veklija: warning: " + path + " is a recording of " + header->game + ", not " + game_identity +
-               "; it may not play as it was recorded";
-    if (header->program != program_version)
-        return "veklija: warning: " + path + " was recorded by veklija " +
-               (header->program.empty() ? std::string("of an unknown version") : header->program) +
-               ", this is " + program_version + "; it may not play as it was recorded";
-    return {};
+std::string recording_warning_for_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first)) return {};
+    return recording_warning(path, first);
 }

@@ -1,30 +1,24 @@
 #pragma once
-// The first line of a recording: which program made it and of which game,
-//   # veklija-recording program=1.0 game=veklija-dos
-// a comment to the script reader, so any version reads any recording; the
-// player is told (on standard error) when one was made by another version,
-// whose timing may differ, instead of it playing on silently.
+// The first line of every recording: it names the program and its version,
+// so a reader knows a recording from a hand-written script and which
+// program wrote it:
+//   # veklija 1.0 recording
 
 #include <optional>
 #include <string>
 
-// This program's version, as --version prints it.
-inline constexpr const char* program_version = "1.0";
-// The game it runs: the DOS original's rules and screens as ported here.
-inline constexpr const char* game_identity = "veklija-dos";
-
-struct RecordingHeader {
-    std::string program;  // the version of the program that recorded it
-    std::string game;
-};
+// The program's version, as `veklija --version` prints it.
+inline constexpr const char* veklija_version = "1.0";
 
 // The header line, without its newline.
 std::string recording_header();
+// The version a header line names, or nothing when the line is not one.
+std::optional<std::string> parse_recording_header(const std::string& line);
 
-// The header of a recording's text (its first line), or nothing when the
-// first line is none (a script written by hand, a recording of before).
-std::optional<RecordingHeader> parse_recording_header(const std::string& text);
-
-// What to warn a player of before `text` plays, empty when nothing:
-// another version's recording, another game's, or one without a header.
-std::string recording_warning(const std::string& path, const std::string& text);
+// What to warn a player of before a recording plays, from its first line:
+// one made by another version of the program (whose timing may differ)
+// plays with this said on standard error, never silently; empty for this
+// version's recordings and for scripts written by hand (no header).
+std::string recording_warning(const std::string& path, const std::string& first_line);
+// The same for a file, from its first line.
+std::string recording_warning_for_file(const std::string& path);

@@ -1,31 +1,41 @@
 #include "platform/script/replay_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
-#include "platform/script/recording_header.h"
-#include "platform/script/script.h"
-#include "platform/script/script_schedule.h"
-
-bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& input, std::string& error,
-                 std::string* warning) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "veklija: cannot read the recording " + path;
+bool open_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream, std::string& error,
+                 const ScriptStream::PathCheck& output_path) {
+    stream.reset();
+    std::string problem;
+    ScriptBytes bytes = open_script_file(path, problem);
+    if (!bytes) {
+        error = "cannot read " + path + ": " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const ParsedScript parsed = parse_script(text.str());
-    if (!parsed.errors.empty()) {
-        for (const ScriptError& e : parsed.errors)
-            error += path + ":" + std::to_string(e.line) + ": " + e.message + "\n";
-        error.pop_back();
+    stream = std::make_unique<ScriptStream>(std::move(bytes));
+    if (!stream->check(output_path)) {
+        error.clear();
+        for (const std::string& line : stream->problems(path)) error += (error.empty() ? "" : "\n") + line;
         return false;
     }
-    if (warning != nullptr) *warning = recording_warning(path, text.str());
-    config = parsed.script.config;
-    InputSchedule schedule(input);
-    schedule_script(parsed.script, schedule, {});
+    if (const std::string note = stream->note(path); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    return true;
+}
+
+bool load_replay(const std::string& path, std::unique_ptr<ScriptStream>& stream, InputTimeline& input,
+                 std::string& error) {
+    if (!open_replay(path, stream, error)) {
+        if (!stream) error = "veklija: " + error;  // the file itself could not be read
+        return false;
+    }
+    stream->attach(input, {});
+    return true;
+}
+
+bool load_replay(const std::string& path, SessionConfig& config, InputTimeline& input, std::string& error) {
+    std::unique_ptr<ScriptStream> stream;
+    if (!load_replay(path, stream, input, error)) return false;
+    config = stream->setup().config;
+    stream->feed_all(input);
+    input.set_feed({});  // the stream goes now; all of it is on the timeline
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/pc/dos_key_codes.h"
 #include "platform/pc/virtual_clock.h"
+#include "platform/script/script_reader.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ std::optional<std::uint16_t> button_mask(const std::string& name) {
     return std::nullopt;
 }
 
-class Parser {
+}  // namespace
+
+class ScriptParser::Impl {
 public:
     ParsedScript result;
 
@@ -63,19 +66,28 @@ public:
         command(w);
     }
 
-private:
     LineNumber line_ = 0;
     bool waited_ = false;
     std::uint16_t buttons_ = 0;
     std::uint64_t cursor_us_ = 0;  // where the cursor in time stands
 
-    void error(std::string message) { result.errors.push_back({line_, std::move(message)}); }
+    void error(std::string message) {
+        // A script of millions of bad lines is not told line by line.
+        if (result.errors.size() < script_errors_told) result.errors.push_back({line_, std::move(message)});
+        ++errors_;
+    }
+    std::uint64_t errors_ = 0;
     void add(ScriptCommand c) {
         c.line = line_;
         result.script.commands.push_back(std::move(c));
     }
     void add_key(KeyCode k) {
         add({k.extended ? ScriptCommand::Kind::extended : ScriptCommand::Kind::key, 0, k.code, 0, {}});
+    }
+
+    void past_limit() {
+        error("the script's time passes " + std::to_string(script_time_limit_us / 1000000u) +
+              " seconds, the longest a session may run");
     }
 
     void type(std::string text) {
@@ -112,12 +124,15 @@ private:
             const auto n = number<std::int64_t>(w[1], 0, 60LL * 60 * 60 * 24 * 365);
             if (!n) return error("wait takes a number of frames, 0 or more");
             waited_ = true;
-            cursor_us_ = frame_offset_us(frame_index(cursor_us_) + static_cast<std::uint64_t>(*n));
+            const std::uint64_t frame = frame_index(cursor_us_) + static_cast<std::uint64_t>(*n);
+            if (frame > frame_index(script_time_limit_us)) return past_limit();
+            cursor_us_ = frame_offset_us(frame);
             add({Kind::wait, 0, *n, 0, {}});
         } else if (name == "at") {
             if (!args(w, 1, 1, "at MICROSECONDS")) return;
-            const auto us = number<std::int64_t>(w[1], 0, 1000000LL * 60 * 60 * 24 * 365);
+            const auto us = number<std::int64_t>(w[1], 0, std::numeric_limits<std::int64_t>::max());
             if (!us) return error("at takes a time in microseconds, 0 or more");
+            if (static_cast<std::uint64_t>(*us) > script_time_limit_us) return past_limit();
             if (static_cast<std::uint64_t>(*us) < cursor_us_)
                 return error("at " + w[1] + " goes back in time (the cursor is at " + std::to_string(cursor_us_) + ")");
             waited_ = true;
@@ -141,7 +156,9 @@ private:
             add({name == "move" ? Kind::move : Kind::click, 0, *x, *y, {}});
             if (name == "click") {
                 buttons_ = 0;
-                cursor_us_ = frame_offset_us(frame_index(cursor_us_) + 2);
+                const std::uint64_t frame = frame_index(cursor_us_) + 2;
+                if (frame > frame_index(script_time_limit_us)) return past_limit();
+                cursor_us_ = frame_offset_us(frame);
             }
         } else if (name == "press" || name == "release") {
             if (!args(w, 0, 1, "press|release [left|right|middle]")) return;
@@ -203,7 +220,18 @@ private:
     }
 };
 
-}  // namespace
+ScriptParser::ScriptParser() : impl_(std::make_unique<Impl>()) {}
+ScriptParser::~ScriptParser() = default;
+
+void ScriptParser::line(LineNumber number, const std::string& text) { impl_->line(number, text); }
+void ScriptParser::error(LineNumber number, const std::string& message) {
+    impl_->line_ = number;
+    impl_->error(message);
+}
+Script& ScriptParser::script() { return impl_->result.script; }
+const std::vector<ScriptError>& ScriptParser::errors() const { return impl_->result.errors; }
+std::uint64_t ScriptParser::error_count() const { return impl_->errors_; }
+ParsedScript ScriptParser::take() { return std::move(impl_->result); }
 
 std::optional<KeyCode> key_by_name(const std::string& name) {
     if (name.size() == 1) {
@@ -219,12 +247,10 @@ std::optional<KeyCode> key_by_name(const std::string& name) {
 }
 
 ParsedScript parse_script(const std::string& text) {
-    Parser parser;
-    LineNumber number = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        parser.line(++number, text.substr(at, end - at));
-        at = end + 1;
-    }
-    return std::move(parser.result);
+    ScriptParser parser;
+    ScriptLines lines(bytes_of(text));
+    std::string line;
+    while (lines.next(line)) parser.line(lines.line_number(), line);
+    if (lines.error()) parser.error(lines.error()->line, lines.error()->message);
+    return parser.take();
 }

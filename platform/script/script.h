@@ -4,6 +4,7 @@
 // The commands are listed in platform/script/README.md.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,40 @@ struct ParsedScript {
     std::vector<ScriptError> errors;  // empty when the script is good
 };
 
+// The most errors a parse keeps to tell; error_count() says how many there were.
+inline constexpr std::size_t script_errors_told = 100;
+
+// The latest virtual time a script may reach: the longest run the headless
+// runner's --max-seconds allows (1e9 s, about 31 years). A `wait` or `at`
+// beyond it is refused, so the cursor's microseconds never wrap.
+inline constexpr std::uint64_t script_time_limit_us = 1000000000ull * 1000000ull;
+
+// Reads a script a line at a time, so a long one is never held whole: the
+// set-up goes into script().config and damage, each command is appended to
+// script().commands (a caller that streams takes them out as it goes).
+class ScriptParser {
+public:
+    ScriptParser();
+    ~ScriptParser();
+    ScriptParser(const ScriptParser&) = delete;
+    ScriptParser& operator=(const ScriptParser&) = delete;
+
+    void line(LineNumber number, const std::string& text);
+    // A problem of the reading itself (platform/script/script_reader.h) at that line.
+    void error(LineNumber number, const std::string& message);
+    Script& script();
+    const std::vector<ScriptError>& errors() const;  // the first script_errors_told
+    std::uint64_t error_count() const;
+    ParsedScript take();
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A whole script held in memory (tests, the fuzz target): read through the
+// same reader as a file, with its limits.
 ParsedScript parse_script(const std::string& text);
 
 // The key code of a `key` argument: one printable character, or a name such

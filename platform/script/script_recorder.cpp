@@ -1,45 +1,162 @@
 #include "platform/script/script_recorder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/live/output_failure.h"
 #include "platform/script/recording_header.h"
 
 namespace {
 constexpr std::uint64_t flush_every_us = 1000000;
 constexpr const char* button_names[] = {"left", "right", "middle"};
-}  // namespace
+constexpr const char* what = "the recording";
 
-bool ScriptRecorder::open(const std::string& path) {
-    close();
-    file_ = std::fopen(path.c_str(), "w");
-    finished_ = false;
-    return file_ != nullptr;
+// Whether another process holds the recording lock on the file at `path`.
+bool locked_by_another(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat s {};
+    bool locked = false;
+    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
-void ScriptRecorder::setup(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
-    if (file_ == nullptr) return;
+std::string another_program(const std::string& path) {
+    return path + " is being recorded by another program right now";
+}
+}  // namespace
+
+bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
+    close();
+    std::error_code error;
+    const std::filesystem::path p(path);
+    target_ = std::filesystem::is_symlink(p, error) ? std::filesystem::weakly_canonical(p, error).string() : path;
+    if (target_.empty()) target_ = path;
+    if (locked_by_another(target_)) {
+        problem = another_program(path);
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
+    if (path_.empty() || fd_ >= 0 || dead_) return;
+    struct stat s {};
+    direct_ = ::stat(target_.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
+    if (direct_) {
+        // A device or a pipe is not replaced by a file: it is written to.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) return failed(std::strerror(errno));
+    } else {
+        const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
+        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+            const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".rec";
+            temporary_ = (folder.empty() ? std::filesystem::path(name) : folder / name).string();
+            fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && ::access(target_.c_str(), W_OK) == 0) {
+            // A file that may be written in a folder that may not: written
+            // in place, emptied now that the session has begun.
+            temporary_.clear();
+            fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            direct_ = fd_ >= 0;
+        }
+        if (fd_ < 0) return failed(std::strerror(errno));
+        ::flock(fd_, LOCK_EX | LOCK_NB);
+    }
     const char* adapter_name = adapter == Adapter::vga ? "vga" : adapter == Adapter::ega ? "ega" : "none";
-    std::fprintf(file_, "%s\n", recording_header().c_str());
-    std::fprintf(file_, "# a session recorded by veklija --record; play it with veklija-headless or veklija --replay\n");
-    std::fprintf(file_, "time %llu.%06llu\n", static_cast<unsigned long long>(wall_start_us / 1000000u),
-                 static_cast<unsigned long long>(wall_start_us % 1000000u));
-    if (mouse_buttons == 0) std::fprintf(file_, "mouse none\n");
-    else std::fprintf(file_, "mouse %d\n", mouse_buttons);
-    std::fprintf(file_, "adapter %s\n", adapter_name);
-    std::fflush(file_);
+    line("%s\n", recording_header().c_str());
+    line("# a session recorded by veklija --record; play it with veklija-headless or veklija --replay\n");
+    line("time %llu.%06llu\n", static_cast<unsigned long long>(wall_start_us / 1000000u),
+         static_cast<unsigned long long>(wall_start_us % 1000000u));
+    if (mouse_buttons == 0) line("mouse none\n");
+    else line("mouse %d\n", mouse_buttons);
+    line("adapter %s\n", adapter_name);
+    flush();
+}
+
+void ScriptRecorder::line(const char* format, ...) {
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n > 0) pending_.append(text, static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)));
+}
+
+void ScriptRecorder::failed(const std::string& reason) {
+    report_output_failure(what, path_, reason);
+    dead_ = true;
+    pending_.clear();
+    if (fd_ >= 0) {
+        // The lines written whole stay; half of one does not.
+        static_cast<void>(::ftruncate(fd_, static_cast<off_t>(committed_)));  // a device or pipe refuses: nothing to cut
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool ScriptRecorder::replaced() const {
+    struct stat ours {}, there {};
+    if (::fstat(fd_, &ours) != 0) return false;
+    if (::stat(target_.c_str(), &there) != 0) return true;
+    return ours.st_dev != there.st_dev || ours.st_ino != there.st_ino;
+}
+
+void ScriptRecorder::flush() {
+    if (fd_ < 0) return;
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // What reached the file up to its last whole line stays.
+            const std::size_t whole = done == 0 ? 0 : pending_.rfind('\n', done - 1);
+            committed_ += whole == std::string::npos ? 0 : (done == 0 ? 0 : whole + 1);
+            return failed(std::strerror(error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    committed_ += pending_.size();
+    pending_.clear();
+    if (!temporary_.empty()) {
+        // The first flush: the file takes the target's place, unless
+        // another program has begun recording there meanwhile.
+        if (locked_by_another(target_)) return failed(another_program(path_));
+        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return failed(std::strerror(errno));
+        temporary_.clear();
+    } else if (!direct_ && replaced()) {
+        return failed("another program replaced or removed the file");
+    }
 }
 
 void ScriptRecorder::at(std::uint64_t us) {
     if (any_at_ && us <= at_us_) return;
     any_at_ = true;
     at_us_ = us;
-    std::fprintf(file_, "at %llu\n", static_cast<unsigned long long>(us));
+    line("at %llu\n", static_cast<unsigned long long>(us));
 }
 
 void ScriptRecorder::input(const TimedInput& e) {
-    if (file_ == nullptr || finished_) return;
+    if (fd_ < 0 || finished_) return;
     switch (e.kind) {
-    case TimedInput::Kind::key: at(e.time_us); std::fprintf(file_, "code %d\n", e.a); break;
-    case TimedInput::Kind::extended: at(e.time_us); std::fprintf(file_, "scan %d\n", e.a); break;
-    case TimedInput::Kind::move: at(e.time_us); std::fprintf(file_, "move %d %d\n", e.a, e.b); break;
+    case TimedInput::Kind::key: at(e.time_us); line("code %d\n", e.a); break;
+    case TimedInput::Kind::extended: at(e.time_us); line("scan %d\n", e.a); break;
+    case TimedInput::Kind::move: at(e.time_us); line("move %d %d\n", e.a, e.b); break;
     case TimedInput::Kind::buttons: {
         const auto mask = static_cast<std::uint16_t>(e.a);
         if (mask == buttons_) break;
@@ -47,7 +164,7 @@ void ScriptRecorder::input(const TimedInput& e) {
         for (int bit = 0; bit < 3; ++bit) {
             const bool was = (buttons_ >> bit) & 1;
             const bool is = (mask >> bit) & 1;
-            if (was != is) std::fprintf(file_, "%s %s\n", is ? "press" : "release", button_names[bit]);
+            if (was != is) line("%s %s\n", is ? "press" : "release", button_names[bit]);
         }
         buttons_ = mask;
         break;
@@ -59,21 +176,25 @@ void ScriptRecorder::input(const TimedInput& e) {
 }
 
 void ScriptRecorder::time_passes(std::uint64_t now_us) {
-    if (file_ == nullptr || finished_ || now_us < flushed_at_us_ + flush_every_us) return;
+    if (fd_ < 0 || finished_ || now_us < flushed_at_us_ + flush_every_us) return;
     at(now_us);
     flushed_at_us_ = now_us;
-    std::fflush(file_);
+    flush();
 }
 
 void ScriptRecorder::finish(std::uint64_t end_us) {
-    if (file_ == nullptr || finished_) return;
+    if (fd_ < 0 || finished_) return;
     at(end_us);
     finished_ = true;
-    std::fflush(file_);
+    flush();
 }
 
 void ScriptRecorder::close() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) {
+        flush();
+        if (fd_ >= 0 && ::close(fd_) != 0) report_output_failure(what, path_, errno);
+    }
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
 }

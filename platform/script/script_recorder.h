@@ -1,13 +1,27 @@
 #pragma once
 // Writes a session as it is played, as a script for veklija-headless: the
-// set-up, then every input exactly as the PC received it (key codes into
-// the buffer, pointer positions in 640 x 480, button masks), each at its
-// virtual microsecond (`at US`). The file is flushed at least once a second
-// of play, so a crash or a kill loses only the last moment; it ends with the
+// header (recording_header.h), the set-up, then every input exactly as the
+// PC received it (key codes into the buffer, pointer positions in 640 x 480,
+// button masks), each at its virtual microsecond (`at US`); it ends with the
 // time of the close, so that the headless run closes at the same moment.
+//
+// Nothing is created or truncated before the session begins (start()): the
+// lines go to a temporary file beside the target, renamed into place at
+// the first flush, so a start-up that fails leaves the target as it was.
+// Lines are kept in memory and written whole, at least once a second of
+// play, so a crash or a kill loses only the last moment and a reader never
+// meets half a line that a full disk did not cause; after a failed write
+// the file is cut back to its last whole line.
+//
+// Two programs recording to one file would splice their lines or lose one
+// of them without a word, so a recording holds a lock (flock) on its file
+// while it is written: a second program asking for the same file refuses it
+// at start-up, and the kernel lets the lock go when a program ends however
+// it ends, so no stale lock is left behind. A write that fails, or a file
+// another program replaced meanwhile, is told at once
+// (platform/live/output_failure.h); the session goes on unrecorded.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/live/input_timeline.h"
@@ -21,12 +35,15 @@ public:
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
     ~ScriptRecorder() override { close(); }
 
-    // false when the file cannot be created.
-    bool open(const std::string& path);
-    bool is_open() const { return file_ != nullptr; }
+    // Takes the target's name and touches nothing; false with `problem` set
+    // when another program is recording to it now.
+    bool prepare(const std::string& path, std::string& problem);
+    bool is_prepared() const { return !path_.empty(); }
+    bool is_started() const { return fd_ >= 0; }
+    // The session begins: creates the file and writes the set-up.
     // wall_start_us: the PC's time of day at virtual time 0, microseconds
     // since 1970 (it runs with the clock).
-    void setup(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter);
+    void start(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter);
     void input(const TimedInput& e) override;
     // Called as the clock moves: marks each second of play and flushes.
     void time_passes(std::uint64_t now_us) override;
@@ -36,7 +53,18 @@ public:
 
 private:
     void at(std::uint64_t us);
-    std::FILE* file_ = nullptr;
+    void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void flush();
+    void failed(const std::string& reason);
+    bool replaced() const;
+    std::string path_;       // the target as given, for messages
+    std::string target_;     // where the file goes (a link followed)
+    std::string temporary_;  // until the first flush renames it
+    int fd_ = -1;
+    bool direct_ = false;    // a device or a pipe: written in place
+    bool dead_ = false;      // a write failed: nothing more is written
+    std::string pending_;    // whole lines not yet written
+    std::uint64_t committed_ = 0;
     std::uint64_t at_us_ = 0;
     bool any_at_ = false;
     std::uint64_t flushed_at_us_ = 0;

@@ -17,6 +17,7 @@
 #include "platform/live/live_session.h"
 #include "platform/pc/machine.h"
 #include "platform/script/script_recorder.h"
+#include "platform/script/script_schedule.h"
 #include "platform/script/session_config.h"
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_options.h"
@@ -36,9 +37,13 @@ public:
     DesktopMachine(const DesktopOptions& options, std::string& error);
     ~DesktopMachine() override;
     bool ready() const { return ready_; }
+    std::vector<DamagedTable> replay_damage() const {
+        return replay_script_ ? replay_script_->setup().damage : std::vector<DamagedTable>{};
+    }
 
     Adapter detect_adapter() override;
     int mouse_button_count() override { return replaying_ ? replay_config_.mouse_buttons : 3; }
+    std::uint32_t heap_bytes() override { return replaying_ ? replay_config_.heap_bytes : Machine::heap_bytes(); }
     void open_display() override;
     void close_display() override { window_.close(); }
     void present(const FrameView& frame) override;
@@ -59,6 +64,7 @@ private:
     void frozen_changed(bool frozen, std::uint64_t wall_us) override;
     void back_in_sight() override;
     void replay_restarted() override;
+    bool replay_from_start(InputTimeline& input) override;
     // LiveObserver: the run's statistics and input trace.
     void lag(std::uint64_t us) override { log_.lag(us); }
     void lag_dropped(std::uint64_t us) override { log_.dropped(us); }
@@ -100,6 +106,9 @@ private:
     RunLog log_;
     DevLog dev_log_;
     ScriptRecorder recorder_;
+    // A replay's script, read as the clock comes to it: it outlives the
+    // session whose replay timeline it feeds.
+    std::unique_ptr<ScriptStream> replay_script_;
     LiveSession session_;
     bool ready_ = false;
     bool speaker_asked_ = false;

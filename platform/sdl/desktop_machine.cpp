@@ -4,13 +4,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "platform/live/output_failure.h"
 #include "platform/pc/mouse_driver.h"
+#include "platform/script/recording_header.h"
 #include "platform/script/replay_file.h"
 #include "platform/sdl/desktop_host.h"
 #include "platform/sdl/hangup.h"
@@ -25,6 +28,14 @@ Adapter no_display() {
     std::fprintf(stderr, "veklija: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n");
     return Adapter::none;
 }
+// The display answers but shows nothing: every output is off (an X server
+// whose RandR outputs were all turned off, e.g. by xrandr).
+Adapter no_screen_on(const char* driver) {
+    const char* name = std::getenv(driver != nullptr && std::strcmp(driver, "wayland") == 0 ? "WAYLAND_DISPLAY" : "DISPLAY");
+    std::fprintf(stderr, "veklija: the display %s is reachable but has no screen turned on (no active output; see xrandr)\n",
+                 name != nullptr ? name : "");
+    return Adapter::none;
+}
 }  // namespace
 
 DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error)
@@ -32,8 +43,8 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
     session_.set_observer(this);
     session_.keep_running(options.keep_running);
     if (!options.record_path.empty()) {
-        if (!recorder_.open(options.record_path)) {
-            error = "veklija: cannot create the recording " + options.record_path + ": " + std::strerror(errno);
+        if (!recorder_.prepare(options.record_path, error)) {
+            error = "veklija: cannot record to " + error;
             return;
         }
         session_.record_to(&recorder_);
@@ -46,11 +57,18 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
         set_pc_trace(&dev_log_);
     }
     if (!options.replay_path.empty()) {
+        // Read as veklija-headless reads it, streamed; its set-up (adapter,
+        // mouse, heap, time, damaged tables) is the PC's.
         InputTimeline replay;
-        std::string warning;
-        if (!load_replay(options.replay_path, replay_config_, replay, error, &warning)) return;
-        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
-        session_.replay(std::move(replay), true);
+        if (!load_replay(options.replay_path, replay_script_, replay, error)) return;
+        replay_config_ = replay_script_->setup().config;
+        if (const std::string warning = recording_warning_for_file(options.replay_path); !warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        // Its length for the controls' title, read through once; then from its start.
+        const std::uint64_t length_us = replay_script_->length_us();
+        replay = InputTimeline{};
+        replay_script_->attach(replay, {});
+        session_.replay(std::move(replay), true, length_us);
         replaying_ = true;
     }
     wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
@@ -59,6 +77,9 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");  // sharp on scaled Windows desktops too
+    // A file-size limit then fails a write, which is told, instead of
+    // killing the game in the middle of the player's session.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The events subsystem also turns SIGINT and SIGTERM into a quit
     // event, which wakes any wait at once.
     SDL_Init(SDL_INIT_EVENTS);
@@ -80,7 +101,7 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
 // to the window just destroyed) to whichever handler SDL leaves in place,
 // where Xlib's own would end the process with 1.
 DesktopMachine::~DesktopMachine() {
-    if (!recording_started_) recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+    // A start that failed has no session to record: nothing is written.
     recorder_.finish(session_.now_us());
     recorder_.close();
     if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
@@ -97,23 +118,30 @@ DesktopMachine::~DesktopMachine() {
 }
 
 Adapter DesktopMachine::detect_adapter() {
+    // A replay finds the adapter its recording names, as the runner does:
+    // `adapter none` fails the start as a PC without one would.
+    if (replaying_ && replay_config_.adapter == Adapter::none) return Adapter::none;
     if (!video_) {
         tolerate_x_errors();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return no_display();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return x11_display_answers() ? no_screen_on("x11") : no_display();
         // Only a real display counts: no quiet fallback to drawing nowhere,
         // unless the user asked for exactly that.
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool asked = std::getenv("SDL_VIDEODRIVER") != nullptr;
         const bool nowhere = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
                              std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0;
-        if ((nowhere && !asked) || SDL_GetNumVideoDisplays() < 1) {
+        if (nowhere && !asked) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return no_display();
+        }
+        if (SDL_GetNumVideoDisplays() < 1) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return no_screen_on(driver);
         }
         if (driver != nullptr && std::strcmp(driver, "x11") == 0) tolerate_x_errors();
         video_ = true;
     }
-    return Adapter::vga;
+    return replaying_ ? replay_config_.adapter : Adapter::vga;
 }
 
 void DesktopMachine::open_display() {
@@ -131,7 +159,7 @@ void DesktopMachine::open_display() {
     if (!replaying_) wall_start_us_ = epoch_us() - session_.now_us();
     if (!recording_started_) {
         recording_started_ = true;
-        recorder_.setup(wall_start_us_, mouse_button_count(), Adapter::vga);
+        recorder_.start(wall_start_us_, mouse_button_count(), Adapter::vga);
     }
     gamepads_.set_repeat(host_key_repeat(SDL_GetWindowFromID(window_.id())));
 }
@@ -266,3 +294,9 @@ std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options, std
     if (!machine->ready()) return nullptr;
     return machine;
 }
+
+std::vector<DamagedTable> desktop_replay_damage(const Machine& machine) {
+    return static_cast<const DesktopMachine&>(machine).replay_damage();
+}
+
+int desktop_exit_code(int code) { return exit_code_after_outputs(code); }

@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr const char* program_version = veklija_version;
 
 // One row a command-line option: its name, the argument it takes (empty for
 // none), its line in --help, and what it does to the options.
@@ -112,8 +113,9 @@ std::string usage() {
             "options given here win for their run and are not saved.\n"
             "\n"
             "Exit status: 0 when the game ends or the window is closed, 1 when the\n"
-            "graphics cannot start, 2 for a bad command line or a recording that\n"
-            "cannot be written.\n";
+            "graphics cannot start, 2 for a bad command line, a recording to replay\n"
+            "that cannot be read, or a recording, log or statistics file that could\n"
+            "not be written whole (said at once on standard error; the game goes on).\n";
     return text;
 }
 

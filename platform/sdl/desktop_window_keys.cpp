@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/pc/emulated_pc.h"
+#include "platform/script/recording_header.h"
 #include "platform/script/replay_file.h"
 #include "platform/sdl/desktop_host.h"
 #include "platform/sdl/host_folders.h"
@@ -130,6 +131,12 @@ void DesktopMachine::back_in_sight() {
     title_wall_us_ = 0;
 }
 
+bool DesktopMachine::replay_from_start(InputTimeline& input) {
+    if (!replay_script_) return false;
+    replay_script_->attach(input, {});
+    return true;
+}
+
 void DesktopMachine::replay_restarted() {
     tone_hz_ = 0;
     speaker_.set_tone(desktop_clock_us(), 0);
@@ -154,19 +161,27 @@ void DesktopMachine::dropped_file(const char* path) {
         std::fprintf(stderr, "veklija: %s is not played: this session is being recorded\n", path);
         return;
     }
-    SessionConfig config;
+    std::unique_ptr<ScriptStream> stream;
     InputTimeline input;
-    std::string error, warning;
-    if (!load_replay(path, config, input, error, &warning)) {
+    std::string error;
+    if (!load_replay(path, stream, input, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return;
     }
-    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (const std::string warning = recording_warning_for_file(path); !warning.empty())
+        std::fprintf(stderr, "%s\n", warning.c_str());
     std::fprintf(stderr, "veklija: playing %s\n", path);
+    const SessionConfig& config = stream->setup().config;
     replay_config_ = config;
     replaying_ = true;
     wall_start_us_ = config.wall_clock_runs ? config.wall_start_us : std::uint64_t{config.wall_seconds} * 1000000u;
     buttons_ = 0;
-    session_.replay(std::move(input), true);
+    const std::uint64_t length_us = stream->length_us();
+    input = InputTimeline{};
+    stream->attach(input, {});
+    // The stream the session's timeline reads from goes with it: replaced
+    // together, and nothing reads between.
+    replay_script_ = std::move(stream);
+    session_.replay(std::move(input), true, length_us);
     session_.restart_replay();
 }

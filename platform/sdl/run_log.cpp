@@ -1,22 +1,34 @@
 #include "platform/sdl/run_log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+
+#include "platform/live/output_failure.h"
 
 #include "platform/pc/emulated_pc.h"
 
-RunLog::RunLog(const std::string& trace_path, const std::string& stats_path) : stats_path_(stats_path) {
+RunLog::RunLog(const std::string& trace_path, const std::string& stats_path)
+    : trace_path_(trace_path), stats_path_(stats_path) {
+    if (!stats_path.empty()) delays_ = std::make_unique<Delays>();
     if (!trace_path.empty()) trace_ = std::fopen(trace_path.c_str(), "w");
 }
 
 RunLog::~RunLog() {
-    if (trace_ != nullptr) std::fclose(trace_);
+    if (trace_ != nullptr && std::fclose(trace_) != 0) report_output_failure("the input trace", trace_path_, errno);
+}
+
+void RunLog::traced() {
+    if (std::fflush(trace_) == 0 && !std::ferror(trace_)) return;
+    report_output_failure("the input trace", trace_path_, errno);
+    std::fclose(trace_);
+    trace_ = nullptr;
 }
 
 void RunLog::key(std::uint8_t code, bool extended, bool kept) {
     if (trace_ == nullptr) return;
     std::fprintf(trace_, "%s%s %d\n", kept ? "" : "drop ", extended ? "ext" : "key", code);
-    std::fflush(trace_);
+    traced();
 }
 
 void RunLog::pointer(int x, int y) {
@@ -24,13 +36,13 @@ void RunLog::pointer(int x, int y) {
     last_x_ = x;
     last_y_ = y;
     std::fprintf(trace_, "pointer %d %d\n", x, y);
-    std::fflush(trace_);
+    traced();
 }
 
 void RunLog::buttons(std::uint16_t buttons) {
     if (trace_ == nullptr) return;
     std::fprintf(trace_, "buttons %d\n", buttons);
-    std::fflush(trace_);
+    traced();
 }
 
 void RunLog::presented(std::uint64_t frame_wall_us, std::uint64_t end_us) {
@@ -53,7 +65,7 @@ void RunLog::tick(std::int64_t frame, std::uint64_t wall_us) {
 }
 
 void RunLog::lag(std::uint64_t us) {
-    if (lags_us_.size() < 10'000'000) lags_us_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(us, UINT32_MAX)));
+    if (delays_) delays_->lags.add(us);
 }
 
 void RunLog::dropped(std::uint64_t us) {
@@ -62,8 +74,7 @@ void RunLog::dropped(std::uint64_t us) {
 }
 
 void RunLog::input_delay(std::uint64_t us) {
-    if (input_delays_us_.size() < 10'000'000)
-        input_delays_us_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(us, UINT32_MAX)));
+    if (delays_) delays_->input.add(us);
 }
 
 void RunLog::speaker(std::uint64_t changes, double latency_mean_ms, double latency_max_ms) {
@@ -76,7 +87,7 @@ void RunLog::finish(std::uint64_t now_us) {
     if (finished_ || stats_path_.empty()) return;
     finished_ = true;
     std::FILE* f = std::fopen(stats_path_.c_str(), "w");
-    if (f == nullptr) return;
+    if (f == nullptr) return report_output_failure("the statistics", stats_path_, errno);
     const double seconds = static_cast<double>(now_us) / 1e6;
     // Wall time the clock stood still (frozen) or skipped (a dropped lag)
     // is no time the game could tick in.
@@ -93,19 +104,17 @@ void RunLog::finish(std::uint64_t now_us) {
                  rate, static_cast<long long>(ticks_ > 0 ? frames - static_cast<std::int64_t>(ticks_) : 0));
     std::fprintf(f, "speaker_changes %llu\nspeaker_latency_mean_ms %.2f\nspeaker_latency_max_ms %.2f\n",
                  static_cast<unsigned long long>(speaker_changes_), speaker_latency_mean_ms_, speaker_latency_max_ms_);
-    auto quantile = [](std::vector<std::uint32_t> v, double q) -> unsigned long long {
-        if (v.empty()) return 0;
-        const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-        return v[k];
-    };
+    auto quantile = [](const DelayHistogram& h, double q) { return static_cast<unsigned long long>(h.quantile(q)); };
+    const DelayHistogram& input = delays_->input;
+    const DelayHistogram& lags = delays_->lags;
     std::fprintf(f, "input_events %llu\ninput_delay_median_us %llu\ninput_delay_max_us %llu\n",
-                 static_cast<unsigned long long>(input_delays_us_.size()), quantile(input_delays_us_, 0.5),
-                 quantile(input_delays_us_, 1.0));
+                 static_cast<unsigned long long>(input.count()), quantile(input, 0.5), quantile(input, 1.0));
     std::fprintf(f, "lag_median_us %llu\nlag_p99_us %llu\nlag_max_us %llu\nlag_drops %llu\nlag_dropped_ms %.1f\nfrozen_ms %.1f\n",
-                 quantile(lags_us_, 0.5), quantile(lags_us_, 0.99), quantile(lags_us_, 1.0),
+                 quantile(lags, 0.5), quantile(lags, 0.99), quantile(lags, 1.0),
                  static_cast<unsigned long long>(drops_), static_cast<double>(dropped_us_) / 1000.0,
                  static_cast<double>(frozen_us_) / 1000.0);
     std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());
-    std::fclose(f);
+    const bool written = std::fflush(f) == 0 && !std::ferror(f);
+    const int error = errno;
+    if (std::fclose(f) != 0 || !written) report_output_failure("the statistics", stats_path_, written ? errno : error);
 }

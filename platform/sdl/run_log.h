@@ -19,11 +19,17 @@
 //                             / lag_p99_us / lag_max_us (how late the wall was
 //                             when virtual time passed a wait's deadline),
 //                             lag_dropped_ms and lag_drops, frozen_ms, renderer
+// The delays are kept only with --stats, in histograms of a fixed size
+// (delay_histogram.h): the median and p99 to within 1.6 % above 1 ms and
+// exact below, the maxima exact. A write that fails is told
+// (platform/live/output_failure.h).
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/sdl/delay_histogram.h"
 
 class RunLog {
 public:
@@ -50,7 +56,9 @@ public:
     void finish(std::uint64_t now_us);
 
 private:
+    void traced();
     std::FILE* trace_ = nullptr;
+    std::string trace_path_;
     std::string stats_path_;
     std::uint64_t pumps_ = 0;
     std::uint64_t presents_ = 0;
@@ -66,8 +74,11 @@ private:
     std::uint64_t speaker_changes_ = 0;
     double speaker_latency_mean_ms_ = 0;
     double speaker_latency_max_ms_ = 0;
-    std::vector<std::uint32_t> input_delays_us_;
-    std::vector<std::uint32_t> lags_us_;
+    struct Delays {
+        DelayHistogram input;
+        DelayHistogram lags;
+    };
+    std::unique_ptr<Delays> delays_;  // only with --stats
     std::uint64_t dropped_us_ = 0;
     std::uint64_t drops_ = 0;
     std::uint64_t frozen_us_ = 0;

@@ -16,6 +16,14 @@ int report_x_error(Display*, XErrorEvent* e) {
 }  // namespace
 
 void tolerate_x_errors() { XSetErrorHandler(report_x_error); }
+
+bool x11_display_answers() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+}
 #else
 void tolerate_x_errors() {}
+bool x11_display_answers() { return false; }
 #endif

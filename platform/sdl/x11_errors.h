@@ -8,3 +8,7 @@
 // handler it finds at start-up and puts that one back when it lets go of the
 // display, so it must find ours, not Xlib's.
 void tolerate_x_errors();
+
+// Whether the X display DISPLAY names answers: SDL gives no reason when it
+// cannot start on a display that answers but has no active output.
+bool x11_display_answers();

@@ -4,15 +4,17 @@
 // (?seed=N); the game itself takes neither.
 
 #include <emscripten.h>
+#include <emscripten/emmalloc.h>
 
 #include <cinttypes>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/live/dev_log.h"
 #include "platform/pc/emulated_pc.h"
-#include "platform/script/script.h"
+#include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
 #include "platform/web/page_bindings.h"
 #include "platform/web/web_machine.h"
@@ -20,19 +22,50 @@
 #include "shell/program.h"
 #include "shell/state_report.h"
 
+namespace {
+// The fetched script's bytes stay in the page; the reader takes them a
+// chunk at a time (platform/script/script_reader.h), so a recording of hours
+// costs the module's heap nothing and a NUL byte is read as the runner reads it.
+std::int64_t page_script_bytes(std::uint64_t offset, char* into, std::size_t size) {
+    return static_cast<std::int64_t>(veklija_page_script_read(static_cast<double>(offset), into, static_cast<int>(size)));
+}
+
+// A test hook arms it: the next pump calls through a null function pointer,
+// a trap in the running module as a fault of ours would be one.
+volatile bool trap_armed = false;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void veklija_test_trap_soon() { trap_armed = true; }
+
+// Test hooks: the bytes of the module's heap in use now, and the most it
+// ever claimed from its memory (window.veklija.heapInUse(), heapClaimed()).
+extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_claimed() { return static_cast<double>(emmalloc_dynamic_heap_size()); }
+extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_in_use() {
+    return static_cast<double>(emmalloc_dynamic_heap_size() - emmalloc_free_dynamic_memory());
+}
+
+void web_trap_if_armed() {
+    if (!trap_armed) return;
+    trap_armed = false;
+    void (*volatile nothing)() = nullptr;
+    nothing();
+}
+
 int main() {
     WebSetup setup;
-    if (char* text = veklija_page_script()) {
-        ParsedScript parsed = parse_script(text);
-        std::free(text);
-        for (const ScriptError& e : parsed.errors) std::printf("script:%" PRId64 ": %s\n", e.line, e.message.c_str());
-        if (!parsed.errors.empty()) {
+    std::unique_ptr<ScriptStream> script;
+    if (veklija_page_script_size() >= 0) {
+        script = std::make_unique<ScriptStream>(page_script_bytes);
+        const bool good = script->check();
+        for (const std::string& line : script->problems("script")) std::printf("%s\n", line.c_str());
+        if (!good) {
             std::fflush(stdout);
             veklija_page_ended(2);
             return 2;
         }
-        damage_graphics_tables(parsed.script.damage);
-        setup.script = std::move(parsed.script);
+        if (const std::string note = script->note("script"); !note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+        damage_graphics_tables(script->setup().damage);
+        setup.script = script.get();
     }
     const double seed = veklija_page_seed();
     if (seed >= 0) setup.seed = static_cast<std::uint32_t>(seed);

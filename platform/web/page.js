@@ -338,7 +338,7 @@ var Veklija = (function () {
   // ?script=NAME.txt: a script beside the page, in the headless runner's
   // format. Only a plain file name, so the page fetches nothing else.
   page.scriptName = params.get('script');
-  page.scriptText = null;
+  page.scriptBytes = null;
   page.wantsDevLog = params.has('devlog');
   var seed = params.get('seed');
   page.seed = seed !== null && /^\d{1,10}$/.test(seed) && +seed <= 4294967295 ? +seed : -1;
@@ -347,6 +347,16 @@ var Veklija = (function () {
   Module['printErr'] = function (line) { console.warn(line); };
   Module['onExit'] = function (status) { page.end(status); };
   Module['onAbort'] = function (what) { fail('The game stopped: ' + what); };
+  // Whatever the module throws and nobody catches (a trap inside the wasm
+  // after start-up, from a timer or an event) ends the page as a failure
+  // does: its message and Start again, not a picture that stops.
+  function uncaught(error) {
+    if (page.ended) return;
+    var what = error && error.message ? error.message : String(error);
+    fail('The game stopped: ' + what);
+  }
+  window.addEventListener('error', function (e) { uncaught(e.error || e.message); });
+  window.addEventListener('unhandledrejection', function (e) { uncaught(e.reason); });
   Module['preRun'] = [function () {
     page.start();
     if (page.scriptName === null) return;
@@ -358,9 +368,11 @@ var Veklija = (function () {
     addRunDependency('script');
     fetch(page.scriptName, { cache: 'no-store' }).then(function (r) {
       if (!r.ok) throw new Error('cannot fetch ' + page.scriptName + ' (' + r.status + ')');
-      return r.text();
-    }).then(function (text) {
-      page.scriptText = text;
+      return r.arrayBuffer();
+    }).then(function (buffer) {
+      // The bytes as they are (a NUL byte too): the game's reader takes
+      // them a chunk at a time, with the runner's limits and messages.
+      page.scriptBytes = new Uint8Array(buffer);
       removeRunDependency('script');
     }).catch(function (err) { fail(err.message); });
   }];
@@ -379,6 +391,10 @@ var Veklija = (function () {
              backingWidth: page.screen.width, backingHeight: page.screen.height, scale: page.scale };
   };
   page.test.speakerPeak = page.speakerPeak;
+  page.test.heapInUse = function () { return Module['_veklija_heap_in_use'](); };
+  page.test.heapClaimed = function () { return Module['_veklija_heap_claimed'](); };
+  page.test.heapSize = function () { return HEAPU8.length; };
+  page.test.trapSoon = function () { Module['_veklija_test_trap_soon'](); };
   page.test.stateNow = function () { return JSON.parse(UTF8ToString(Module['_veklija_state_now']())); };
   page.test.sampleRate = function () { return audio.ctx ? audio.ctx.sampleRate : 0; };
   page.test.audioState = function () { return audio.ctx ? audio.ctx.state : 'none'; };

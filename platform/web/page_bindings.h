@@ -20,8 +20,11 @@ void veklija_page_tone(double at_us, double hz);
 // Script hooks: a shot (640 x 480 RGBA of video memory) or a state dump.
 void veklija_page_shot(const char* name, const std::uint8_t* rgba);
 void veklija_page_state(const char* name, const char* json);
-// The script text fetched from the page's ?script= (malloc'd), or null.
-char* veklija_page_script();
+// The size in bytes of the script fetched for the page's ?script=, or -1
+// when there is none; up to size of its bytes from offset on into `into`,
+// answering how many (0 at its end).
+double veklija_page_script_size();
+int veklija_page_script_read(double offset, char* into, int size);
 // ?seed=N, or -1 when the page was given none.
 double veklija_page_seed();
 // Virtual milliseconds now and the frames the game waited for, for the page's figures.
@@ -36,6 +39,10 @@ char* veklija_page_take_recording();
 // A recording plays: where it is, its length and the speed, for the page's title.
 void veklija_page_replay_title(const char* title);
 }
+
+// Traps when the page's test hook asked for it (main.cpp; a test of the
+// page's end on an uncaught error); the machine calls it at each pump.
+void web_trap_if_armed();
 
 // Kinds of host events, as the page queues them. A pad's state is a: the
 // pad's number, b: its buttons (bits by PadButton), c: the left stick's x

@@ -34,14 +34,14 @@ mergeInto(LibraryManager.library, {
     Veklija.test.states[UTF8ToString(name)] = UTF8ToString(json);
   },
 
-  veklija_page_script__deps: ['malloc'],
-  veklija_page_script: function () {
-    var text = Veklija.scriptText;
-    if (text === null) return 0;
-    var size = lengthBytesUTF8(text) + 1;
-    var at = _malloc(size);
-    stringToUTF8(text, at, size);
-    return at;
+  veklija_page_script_size: function () { return Veklija.scriptBytes === null ? -1 : Veklija.scriptBytes.length; },
+
+  veklija_page_script_read: function (offset, into, size) {
+    var bytes = Veklija.scriptBytes;
+    if (bytes === null || offset >= bytes.length) return 0;
+    var part = bytes.subarray(offset, Math.min(bytes.length, offset + size));
+    HEAPU8.set(part, into);
+    return part.length;
   },
 
   veklija_page_seed: function () { return Veklija.seed; },

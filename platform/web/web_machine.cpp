@@ -31,7 +31,7 @@ void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& pal
 
 SessionConfig config_for(const WebSetup& setup) {
     SessionConfig config;
-    if (setup.script) config = setup.script->config;
+    if (setup.script) config = setup.script->setup().config;
     else config.mouse_buttons = 3;
     return config;
 }
@@ -50,7 +50,7 @@ WebMachine::WebMachine(WebSetup setup)
     if (setup.script) schedule(*setup.script);
 }
 
-void WebMachine::schedule(const Script& script) {
+void WebMachine::schedule(ScriptStream& script) {
     scripted_ = true;
     ScriptOutputs outputs;
     outputs.shot = [this](const std::string& name) {
@@ -62,12 +62,20 @@ void WebMachine::schedule(const Script& script) {
         const std::string json = json_object({platform_state_members(now_us()), above});
         veklija_page_state(name.c_str(), json.c_str());
     };
-    InputTimeline input;
-    InputSchedule schedule(input);
-    schedule_script(script, schedule, outputs);
     // The page does not close after a script, unlike the runner: the
     // program goes on for whoever watches, so the script's close is passed by.
-    session_.replay(std::move(input), false);
+    stream_ = &script;
+    outputs_ = outputs;
+    const std::uint64_t length_us = script.length_us();
+    InputTimeline input;
+    script.attach(input, outputs);
+    session_.replay(std::move(input), false, length_us);
+}
+
+bool WebMachine::replay_from_start(InputTimeline& input) {
+    if (stream_ == nullptr) return false;
+    stream_->attach(input, outputs_);
+    return true;
 }
 
 void WebMachine::present(const FrameView& frame) {
@@ -149,21 +157,35 @@ void WebMachine::queue_pad_keys() {
 void WebMachine::take_dropped_recording() {
     char* text = veklija_page_take_recording();
     if (text == nullptr) return;
-    ParsedScript parsed = parse_script(text);
+    auto stream = std::make_unique<ScriptStream>(bytes_of(text));
+    const bool good = stream->check();
+    if (!good) {
+        for (const std::string& line : stream->problems("recording")) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        std::free(text);
+        return;
+    }
+    // The text stays for the stream's readings; the old stream goes with the
+    // session's old timeline, nothing reading between.
+    stream.reset();
+    dropped_text_ = text;
     std::free(text);
-    for (const ScriptError& e : parsed.errors) std::printf("recording:%" PRId64 ": %s\n", e.line, e.message.c_str());
-    std::fflush(stdout);
-    if (!parsed.errors.empty()) return;
-    config_ = parsed.script.config;
-    InputTimeline input;
-    InputSchedule schedule(input);
-    schedule_script(parsed.script, schedule, {});
+    dropped_stream_ = std::make_unique<ScriptStream>(bytes_of(dropped_text_));
+    dropped_stream_->check();
+    config_ = dropped_stream_->setup().config;
     scripted_ = true;
-    session_.replay(std::move(input), false);
+    stream_ = dropped_stream_.get();
+    outputs_ = {};
+    const std::uint64_t length_us = stream_->length_us();
+    InputTimeline input;
+    stream_->attach(input, outputs_);
+    session_.replay(std::move(input), false, length_us);
     session_.restart_replay();
+}
 }
 
 void WebMachine::pump(InputSink& sink) {
+    web_trap_if_armed();
     session_.pump(sink);
     show_replay_title();
 }

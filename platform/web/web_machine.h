@@ -12,18 +12,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/live/live_session.h"
+#include "platform/script/script_schedule.h"
 #include "platform/pc/machine.h"
 #include "platform/live/pad_keys.h"
 #include "platform/script/script.h"
 #include "platform/script/session_config.h"
 
 struct WebSetup {
-    std::optional<Script> script;        // scripted input in place of the player's
+    // Scripted input in place of the player's: a checked script, read as the
+    // clock comes to it (it outlives the machine).
+    ScriptStream* script = nullptr;
     std::optional<std::uint32_t> seed;   // what time_seconds answers, for the whole run
     // JSON members of the layers above platform/, for the script's state dumps.
     std::function<std::string()> state_members;
@@ -56,6 +60,7 @@ private:
     void back_in_sight() override;
     void frozen_changed(bool frozen, std::uint64_t wall_us) override;
     void replay_restarted() override { silence(); }
+    bool replay_from_start(InputTimeline& input) override;
 
     void silence();
     void take_dropped_recording();
@@ -63,7 +68,7 @@ private:
 
     void take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us);
     void queue_pad_keys();
-    void schedule(const Script& script);
+    void schedule(ScriptStream& script);
     void report_clock();
 
     SessionConfig config_;
@@ -81,4 +86,10 @@ private:
     std::vector<std::uint32_t> picture_;
     std::string title_;
     double title_wall_ms_ = -1;
+    // The script or recording playing, read again from its start for a jump
+    // back; a dropped recording's text and stream are the machine's own.
+    ScriptStream* stream_ = nullptr;
+    ScriptOutputs outputs_;
+    std::string dropped_text_;
+    std::unique_ptr<ScriptStream> dropped_stream_;
 };

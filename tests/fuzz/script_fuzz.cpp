@@ -1,8 +1,11 @@
 // libFuzzer target for the headless runner's scripts: each input is read
-// into commands by parse_script, as veklija-headless reads a script file, and
-// what it answers is checked for sense. A script that parses is then run
-// against the real program on the headless machine for a few virtual
-// seconds, so the scheduling of odd but valid input is exercised too.
+// into commands by parse_script, through the reader every machine uses
+// (platform/script/script_reader.h: its limits, NUL bytes, a recording's
+// cut-off last line), and what it answers is checked for sense. A script
+// that parses is then streamed as veklija-headless streams a file
+// (ScriptStream: checked, then read again as the clock comes to it) against
+// the real program on the headless machine for a few virtual seconds, so
+// the scheduling of odd but valid input is exercised too.
 // Built by -DVEKLIJA_FUZZ=ON with clang; see tests/fuzz/README.md.
 
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "platform/script/script.h"
+#include "platform/script/script_schedule.h"
 #include "platform/headless/session.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
@@ -60,7 +64,6 @@ void check_sense(const std::string& text, const ParsedScript& parsed) {
     }
 }
 
-// Whatever path a script names, its files go into a folder of our own.
 const std::filesystem::path& output_folder() {
     static const std::filesystem::path folder = [] {
         const std::filesystem::path f =
@@ -79,20 +82,21 @@ const std::filesystem::path& output_folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    ParsedScript parsed = parse_script(text);
+    const ParsedScript parsed = parse_script(text);
     check_sense(text, parsed);
+    // The streamed reading agrees with the whole one.
+    ScriptStream stream(bytes_of(text));
+    check(stream.check() == parsed.errors.empty());
+    check(stream.errors().size() == parsed.errors.size());
     if (!parsed.errors.empty() || parsed.script.commands.size() > most_commands_run) return 0;
 
     // Damaged tables are the runner's own business (tools/headless_runner.cpp).
-    parsed.script.damage.clear();
-    for (ScriptCommand& c : parsed.script.commands) {
-        if (c.kind == ScriptCommand::Kind::shot) c.path = (output_folder() / "shot.png").string();
-        if (c.kind == ScriptCommand::Kind::state) c.path = (output_folder() / "state.json").string();
-    }
     SessionHooks hooks;
     hooks.program = veklija_main;
     hooks.state_members = game_state_members;
-    const int code = run_session(parsed.script, virtual_limit_us, hooks);
+    // Whatever path a script names, its files go into a folder of our own.
+    hooks.output_file = [](const std::string&) { return (output_folder() / "output").string(); };
+    const int code = run_session(stream, virtual_limit_us, hooks);
     // The program's own 0 or 1, or the runner's time limit; a write into our
     // own folder does not fail.
     check(code == 0 || code == 1 || code == session_time_limit);

@@ -468,6 +468,93 @@ class Replay(Page):
         self.assertEqual(run_again[:n], expected[:n])
 
 
+# --- nothing grows, every fault ends the page ----------------------------------------------
+
+# Pointer moves sent through the page's own handler, `count` of them in
+# batches of `batch` a frame, as fast as the page takes them: the input of
+# count / 60 seconds of a mouse moving all the time, in a few seconds.
+FLOOD_JS = """
+(function (count, batch) {
+  return new Promise(function (done) {
+    var sent = 0;
+    function more() {
+      var r = document.getElementById('screen').getBoundingClientRect();
+      for (var i = 0; i < batch && sent < count; ++i, ++sent) {
+        window.dispatchEvent(new PointerEvent('pointermove', {
+          clientX: r.left + (sent * 7) % r.width, clientY: r.top + (sent * 13) % r.height }));
+      }
+      if (sent < count && veklija.endedWith === null) requestAnimationFrame(more); else done(sent);
+    }
+    more();
+  });
+})(COUNT, BATCH)
+"""
+
+
+class Hardening(Page):
+    def test_a_flood_of_pointer_moves_leaves_the_heap_flat(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        b.wait_for("veklija.virtualMs > 500", 10, "the title screen's first half second")
+        before = b.js("veklija.heapInUse()")
+        # 300,000 moves: 83 minutes of a mouse at 60 moves a second, over
+        # four times what once filled the heap.
+        sent = b.js(FLOOD_JS.replace("COUNT", "300000").replace("BATCH", "1000"), await_promise=True)
+        time.sleep(0.5)  # the last batch delivered
+        self.assertIsNone(b.js("veklija.endedWith"), b.js("document.getElementById('ended-text').textContent"))
+        self.assertEqual(sent, 300000)
+        after = b.js("veklija.heapInUse()")
+        self.assertLess(after - before, 64 * 1024, f"the heap grew from {before} to {after} bytes")
+        print(f"heap in use {before} -> {after} bytes over {sent} moves; at most {b.js('veklija.heapClaimed()')} "
+              f"claimed of {b.js('veklija.heapSize()')}")
+
+    def test_a_long_recording_streams_in_the_same_heap(self):
+        # 40,000 moves 250 us apart, about a megabyte: what once ran the page
+        # out of memory before it started.
+        lines = ["# veklija 1.0 recording", "time 1000.000000", "mouse 3", "adapter vga"]
+        for i in range(40000):
+            lines += [f"at {1000000 + i * 250}", f"move {i % 640} {i % 480}"]
+        lines += ["at 11500000", "state end.json"]
+        text = "\n".join(lines) + "\n"
+        self.assertGreater(len(text), 900000)
+        self.run_script("long.txt", text)
+        b = self.browser
+        b.wait_for("veklija.states['end.json'] !== undefined || veklija.endedWith !== null", 60, "the end of the recording")
+        self.assertIsNone(b.js("veklija.endedWith"), b.js("document.getElementById('ended-text').textContent"))
+        state = json.loads(b.js("veklija.states['end.json']"))
+        self.assertEqual([state["pointer"]["x"], state["pointer"]["y"]], [39999 % 640, 39999 % 480])
+        self.assertLess(b.js("veklija.heapInUse()"), 4 * 1024 * 1024)
+        print(f"heap in use {b.js('veklija.heapInUse()')} bytes at the end of {len(text)} bytes of recording; "
+              f"at most {b.js('veklija.heapClaimed()')} claimed of {b.js('veklija.heapSize()')}")
+
+    def test_bad_bytes_in_a_script_are_told_as_the_runner_tells_them(self):
+        for name, text, message in [
+                ("nul.txt", "wait 1\nkey a\0b\nwait 1\n", "script:2: a NUL byte: this is not a text script"),
+                ("long.txt", "wait 1\ntype " + "x" * 5000 + "\n", "script:2: the line is longer than 4096 bytes")]:
+            with self.subTest(name=name):
+                run, _, _ = headless(text)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn(message.replace("script:", "-:"), run.stderr)
+                self.run_script(name, text)
+                self.browser.wait_for("veklija.endedWith !== null", 10, "the end")
+                self.assertEqual(self.browser.js("veklija.endedWith"), 2)
+                self.assertEqual(self.browser.js("document.getElementById('ended-text').textContent"), message)
+
+    def test_a_trap_after_start_up_ends_the_page_with_its_message(self):
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        b.wait_for("veklija.virtualMs > 300", 10, "the title screen")
+        b.js("veklija.trapSoon()")
+        b.wait_for("veklija.endedWith !== null", 10, "the page's end after the trap")
+        text = b.js("document.getElementById('ended-text').textContent")
+        self.assertTrue(text.startswith("The game stopped: "), text)
+        self.assertGreater(len(text), len("The game stopped: "), text)
+        self.assertFalse(b.js("document.getElementById('ended').hidden"))
+        self.assertTrue(b.js("!!document.getElementById('again')"))
+
+
 def main():
     global HEADLESS, BUILD
     if len(sys.argv) != 4:
