@@ -157,19 +157,19 @@ void WebMachine::queue_pad_keys() {
 void WebMachine::take_dropped_recording() {
     char* text = veklija_page_take_recording();
     if (text == nullptr) return;
-    auto stream = std::make_unique<ScriptStream>(bytes_of(text));
-    const bool good = stream->check();
-    if (!good) {
-        for (const std::string& line : stream->problems("recording")) std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        std::free(text);
-        return;
+    std::string candidate = text;
+    std::free(text);
+    {
+        ScriptStream check(bytes_of(candidate));
+        if (!check.check()) {
+            for (const std::string& line : check.problems("recording")) std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            return;
+        }
     }
     // The text stays for the stream's readings; the old stream goes with the
     // session's old timeline, nothing reading between.
-    stream.reset();
-    dropped_text_ = text;
-    std::free(text);
+    dropped_text_ = std::move(candidate);
     dropped_stream_ = std::make_unique<ScriptStream>(bytes_of(dropped_text_));
     dropped_stream_->check();
     config_ = dropped_stream_->setup().config;
@@ -181,7 +181,6 @@ void WebMachine::take_dropped_recording() {
     stream_->attach(input, outputs_);
     session_.replay(std::move(input), false, length_us);
     session_.restart_replay();
-}
 }
 
 void WebMachine::pump(InputSink& sink) {
