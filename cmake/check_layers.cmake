@@ -19,10 +19,12 @@
 #
 # System headers: SDL and Xlib only in platform/sdl/ (and tests of the
 # desktop machine that drive SDL themselves, e.g. a virtual game controller),
-# libpng only in platform/headless/ among the layers (tools and tests that
-# read or write PNGs link it themselves), emscripten only in platform/web/,
-# the Windows API only in the machines and the recording format's files
-# (platform/sdl/, platform/headless/, platform/script/).
+# libpng only in platform/live/png_shot.cpp among the layers (the library
+# veklija_png of its own, which the page does not compile; tools and tests
+# that read or write PNGs link it themselves), emscripten only in platform/web/,
+# the Windows API only in the machines, the recording format's files and the
+# shared file writers (platform/sdl/, platform/headless/, platform/script/,
+# platform/live/).
 # tools/ and tests/ sit above every layer; only the system rules apply there.
 #
 #   cmake -DROOT=<source tree> [-DSTAMP=<file written on success>] -P check_layers.cmake
@@ -80,8 +82,8 @@ function(allowed_for path layer out)
   set(${out} "${allowed}" PARENT_SCOPE)
 endfunction()
 
-# Which folder may include a system header, or "" when anyone may.
-function(system_header_home header layer out)
+# Which folder (or file) may include a system header, or "" when anyone may.
+function(system_header_home header path layer out)
   set(home "")
   if(header MATCHES "^(SDL2/)?SDL[_.a-zA-Z0-9]*\\.h$" OR header MATCHES "^X11/")
     if(NOT layer STREQUAL "tests")
@@ -89,12 +91,12 @@ function(system_header_home header layer out)
     endif()
   elseif(header MATCHES "^(libpng[0-9]*/)?png(conf|libconf)?\\.h$")
     if(NOT layer MATCHES "^(tools|tests)$")
-      set(home platform/headless)
+      set(home platform/live/png_shot.cpp)
     endif()
   elseif(header MATCHES "^emscripten")
     set(home platform/web)
   elseif(header MATCHES "^windows\\.h$" AND NOT layer MATCHES "^(tools|tests)$")
-    set(home platform/sdl platform/headless platform/script)
+    set(home platform/sdl platform/headless platform/script platform/live)
   endif()
   set(${out} "${home}" PARENT_SCOPE)
 endfunction()
@@ -119,10 +121,10 @@ foreach(file ${files})
     set(bracket "${CMAKE_MATCH_1}")
     set(header "${CMAKE_MATCH_2}")
     if(bracket STREQUAL "<")
-      system_header_home("${header}" "${layer}" home)
-      if(home AND NOT layer IN_LIST home)
-        list(JOIN home "/ or " homes)
-        list(APPEND faults "${file}: <${header}> belongs to ${homes}/ only")
+      system_header_home("${header}" "${file}" "${layer}" home)
+      if(home AND NOT layer IN_LIST home AND NOT file IN_LIST home)
+        list(JOIN home " or " homes)
+        list(APPEND faults "${file}: <${header}> belongs to ${homes} only")
       endif()
       continue()
     endif()

@@ -39,6 +39,7 @@ sources=(
     platform/pc/*.cpp
     platform/live/dev_log.cpp platform/live/input_timeline.cpp platform/live/live_session.cpp
     platform/live/output_failure.cpp platform/live/pacing.cpp platform/live/pad_keys.cpp platform/live/pointer_arrow.cpp
+    platform/live/replay_control.cpp
     platform/script/recording_header.cpp platform/script/script.cpp platform/script/script_reader.cpp
     platform/script/script_schedule.cpp
     platform/headless/state_dump.cpp
@@ -57,7 +58,7 @@ em++ "${wasm_flags[@]}" -fexceptions "${sources[@]}" \
     -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
     --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js \
     --pre-js platform/web/page_layout.js --pre-js platform/web/touch_controls.js --pre-js platform/web/pads.js \
-    --pre-js platform/web/offline.js \
+    --pre-js platform/web/offline.js --pre-js platform/web/replay_drop.js \
     -o "$out/veklija.js"
 cp platform/web/index.html platform/web/manifest.webmanifest "$out/"
 scripts/web-offline.sh "$out"

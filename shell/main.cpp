@@ -1,5 +1,6 @@
 // Veklija on the desktop: boot the emulated PC on the SDL machine and run.
-// --sound-check runs the speaker check (shell/sound_check.h) instead.
+// --sound-check runs the speaker check (shell/sound_check.h) instead. A
+// recording being watched may be run again from its start (a jump back).
 
 #include <cstdio>
 #include <string>
@@ -30,7 +31,19 @@ int main(int argc, char** argv) {
     }
     damage_graphics_tables(desktop_replay_damage(*desktop));
     boot_pc(*desktop);
-    const int code = parsed.options.sound_check ? sound_check() : veklija_main();
+    int code = 0;
+    if (parsed.options.sound_check) {
+        code = sound_check();
+    } else {
+        for (;;) {
+            try {
+                code = veklija_main();
+                break;
+            } catch (const RestartRequested&) {
+                boot_pc(*desktop);  // a recording played again from its start
+            }
+        }
+    }
     // The machine writes the end of the recording and the statistics as it
     // goes; a write that failed then makes the status 2.
     detach_machine();

@@ -40,3 +40,8 @@ std::string game_state_members() {
     for (const std::string& line : m) out += (out.empty() ? "" : ",\n") + line;
     return out;
 }
+
+std::string game_summary_lines() {
+    return "score " + std::to_string(score) + "\nlevel " + std::to_string(level) + "\nrows " +
+           std::to_string(score / 10) + "\n";
+}

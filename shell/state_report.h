@@ -6,3 +6,7 @@
 #include <string>
 
 std::string game_state_members();
+
+// How a recording ends, for `veklija-headless --summary`: the last game's
+// score, level and rows (each row scores 10), one `name value` a line.
+std::string game_summary_lines();

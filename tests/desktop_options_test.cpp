@@ -48,6 +48,20 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
     EXPECT_EQ(parse({"--fullscreen", "--window"}).options.fullscreen, false);  // the last one wins
     EXPECT_EQ(parse({"--integer"}).options.scaling, Scaling::integer);
     EXPECT_EQ(parse({"--replay", "r.txt"}).options.replay_path, "r.txt");
+    EXPECT_EQ(parse({"--config", "my.conf"}).options.config_path, "my.conf");
+    EXPECT_TRUE(parse({"--no-config"}).options.no_config);
+}
+
+TEST(DesktopOptions, SaysWhatTheCommandLineSetItself) {
+    // What it set wins over the settings file for the run and is not saved.
+    const OptionsOutcome none = parse({});
+    EXPECT_FALSE(none.options.given.window_size || none.options.given.volume || none.options.given.scaling);
+    EXPECT_FALSE(none.options.fullscreen);
+    const OptionsOutcome all = parse({"--scale", "2", "--volume", "100", "--integer", "--window"});
+    EXPECT_TRUE(all.options.given.window_size);
+    EXPECT_TRUE(all.options.given.volume);  // even at the default value
+    EXPECT_TRUE(all.options.given.scaling);
+    EXPECT_EQ(all.options.fullscreen, false);
 }
 
 TEST(DesktopOptions, HelpAndVersionPrintAndExitZero) {
@@ -92,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--record"}, "needs FILE"},
                     BadCommandLine{{"--no-sound=yes"}, "takes no argument"},
                     BadCommandLine{{"--help=me"}, "takes no argument"},
-                    BadCommandLine{{"--record", "a", "--replay", "b"}, "cannot be used together"}));
+                    BadCommandLine{{"--record", "a", "--replay", "b"}, "cannot be used together"},
+                    BadCommandLine{{"--config", ""}, "bad FILE"},
+                    BadCommandLine{{"--config", "a", "--no-config"}, "cannot be used together"}));
 
 }  // namespace

@@ -460,3 +460,25 @@ TEST(RunnerBinary, RelativeFilesLandInTheCurrentDirectory) {
 }
 
 }  // namespace
+
+// --summary: how a session ends (the last game's score, level and rows, the
+// virtual length), as the state at its end holds it.
+TEST(HeadlessRunner, SummaryTellsHowTheSessionEnds) {
+    const std::string play = "wait 20\nkey o\nkey l\nkey l\nkey Esc\nwait 10\nkey Enter\nwait 200\nkey Esc\nwait 60\n";
+    const RunnerResult state = run_runner(play + "state s.json\n");
+    ASSERT_EQ(state.exit_code, 0) << state.err;
+    const std::string json = file_text(state.dir + "/s.json");
+    const RunnerResult r = run_runner(play, "--summary");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string expected = "score " + json_value(json, "score") + "\nlevel " + json_value(json, "level") +
+                                 "\nrows " + std::to_string(std::atoi(json_value(json, "score").c_str()) / 10) +
+                                 "\nlength_ms ";
+    ASSERT_EQ(r.out.rfind(expected, 0), 0u) << r.out;
+    EXPECT_EQ(json_value(json, "level"), "3");
+    // The close comes after the last wait (290 frames) at the program's next platform call.
+    const double length_ms = std::atof(r.out.substr(expected.size()).c_str());
+    EXPECT_GE(length_ms, 290 * 1000.0 / 60);
+    EXPECT_LT(length_ms, 291 * 1000.0 / 60);
+    // Without --summary, nothing on standard output.
+    EXPECT_EQ(run_runner(play).out, "");
+}

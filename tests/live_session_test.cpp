@@ -5,7 +5,8 @@
 // it stood; a replay delivers its recording's input in place of the
 // player's; what was delivered is recorded, and the recording replays the
 // same; a tap pressed and released within one call is still read once as
-// a press (the mouse driver's rule). Over 300 lines: one fake host shared
+// a press (the mouse driver's rule); a recording watched with its
+// controls (unseen jumps, speed, pause, back from the start). Over 300 lines: one fake host shared
 // by the tests of one class, each a few lines of set-up and its checks.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -355,3 +356,53 @@ TEST(LiveSession, APurePollingLoopSleepsUntilTheInputAndReadsItWhereTheWalkWould
 }
 
 }  // namespace
+
+// A recording watched by a player: 10 s on runs unseen (no wall time), then
+// paced again; at 16x sixteen virtual seconds take one of the wall's; Space
+// freezes; a jump back throws RestartRequested at the next call with the
+// clock and the recording back at their start, and runs unseen to 10 s before.
+TEST(LiveSession, AWatchedRecordingJumpsUnseenRunsAtItsSpeedAndGoesBackFromItsStart) {
+    Live live;
+    InputTimeline recording;
+    InputSchedule s(recording);
+    for (int i = 0; i < 40; ++i) {
+        s.wait_us(1'000'000);
+        s.key('a' + i % 26);
+    }
+    s.close();
+    live.session.replay(std::move(recording), true);
+    using Key = ReplayControl::Key;
+
+    live.session.replay_key(Key::forward);
+    EXPECT_FALSE(live.session.in_sight());
+    std::uint64_t wall = live.host.wall;
+    live.poll_until(9'980'000);
+    EXPECT_EQ(live.host.wall, wall) << "unseen: no wall time";
+    EXPECT_EQ(live.watch.seen.size(), 9u);
+    live.poll_until(11'000'000);
+    EXPECT_TRUE(live.session.in_sight());
+    EXPECT_NEAR(static_cast<double>(live.host.wall - wall), 1'010'000.0, 20'000.0) << "paced again from 10 s";
+    EXPECT_EQ(live.watch.seen.size(), 11u);
+
+    for (int i = 0; i < 4; ++i) live.session.replay_key(Key::faster);
+    wall = live.host.wall;
+    live.poll_until(27'000'000);
+    EXPECT_NEAR(static_cast<double>(live.host.wall - wall), 1'000'000.0, 20'000.0) << "16 virtual seconds a second";
+
+    live.session.replay_key(Key::pause);
+    ASSERT_FALSE(live.host.freezes.empty());
+    EXPECT_TRUE(live.host.freezes.back().first);
+    live.session.replay_key(Key::pause);
+    EXPECT_FALSE(live.host.freezes.back().first);
+
+    live.session.replay_key(Key::back);
+    EXPECT_THROW(live.session.pump(live.pc.sink), RestartRequested);
+    EXPECT_EQ(live.session.now_us(), 0u);
+    live.watch.seen.clear();
+    wall = live.host.wall;
+    live.poll_until(16'980'000);
+    EXPECT_EQ(live.host.wall, wall) << "back to 17 s, unseen";
+    ASSERT_EQ(live.watch.seen.size(), 16u);
+    EXPECT_EQ(live.watch.seen.front().a, 'a');
+    EXPECT_EQ(live.watch.seen.front().stamp_us, 1'000'000u);
+}

@@ -96,9 +96,11 @@ TEST(Startup, WithoutADisplayTheDesktopProgramSaysWhyAndExitsOne) {
     std::string dir = (std::filesystem::temp_directory_path() / "veklija-nodisplay-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     r.dir = dir;
-    // An empty runtime folder: no Wayland compositor's socket to be found there.
+    // An empty runtime folder: no Wayland compositor's socket to be found
+    // there; a home of its own, so that no settings of the user's are read.
     const std::string command = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                "XDG_RUNTIME_DIR='" + dir + "' SDL_AUDIODRIVER=dummy '" VEKLIJA_GAME_BINARY
+                                "XDG_RUNTIME_DIR='" + dir + "' HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
+                                "/config' SDL_AUDIODRIVER=dummy '" VEKLIJA_GAME_BINARY
                                 "' >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

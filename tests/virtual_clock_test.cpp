@@ -85,6 +85,29 @@ TEST(PacingRule, ALagUpToAQuarterSecondIsCaughtUpALongerOneIsDropped) {
     }
 }
 
+TEST(PacingRule, ARecordingWatchedFasterOrSlowerPacesVirtualTimeByTheSpeed) {
+    Pacer p;
+    p.start(1'000'000, 0);
+    // 2 s in, at 16x: 16 virtual seconds pass in one wall second.
+    p.set_speed(3'000'000, 2'000'000, 16.0);
+    EXPECT_EQ(p.speed(), 16.0);
+    EXPECT_EQ(p.wall_for(2'000'000), 3'000'000u);
+    EXPECT_EQ(p.wall_for(18'000'000), 4'000'000u);
+    EXPECT_EQ(p.virtual_at(4'000'000), 18'000'000u);
+    EXPECT_EQ(p.wall_for(2'000'000 + 16'667 * 16) - p.wall_for(2'000'000), 16'667u) << "16 frames a tick";
+    // A quarter of the speed: a frame takes four.
+    p.set_speed(4'000'000, 18'000'000, 0.25);
+    EXPECT_EQ(p.wall_for(18'000'000 + 16'667), 4'000'000u + 66'668u);
+    EXPECT_EQ(p.virtual_at(4'066'668), 18'016'667u);
+    // A freeze (the pause) still counts no wall time, whatever the speed.
+    p.freeze(4'000'000);
+    p.thaw(9'000'000);
+    EXPECT_EQ(p.wall_for(18'000'000), 9'000'000u);
+    // Back at 1x: one to one again, from where it stands.
+    p.set_speed(9'000'000, 18'000'000, 1.0);
+    EXPECT_EQ(p.wall_for(18'016'667), 9'016'667u);
+}
+
 TEST(PacingRule, FrozenWallTimeIsNotCounted) {
     Pacer p;
     p.start(0, 0);

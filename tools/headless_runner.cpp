@@ -2,12 +2,16 @@
 // script and exits with the program's exit code. See platform/script/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] SCRIPT
+//   veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] [--summary] SCRIPT
 //   (SCRIPT "-" reads stdin)
 //
 // A script's shot and state files go only inside the output folder (the
 // current one unless --output-dir), unless --allow-any-path
 // (platform/headless/output_place.h).
+//
+// --summary prints how the session ends on standard output: the last game's
+// score, level and rows, and the virtual length in milliseconds, a way to
+// check the score a recording claims.
 //
 // --dev-log writes the virtual time of every speaker change and a hash of
 // every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
@@ -33,6 +37,8 @@
 #include "platform/script/replay_file.h"
 #include "platform/headless/output_place.h"
 #include "platform/headless/session.h"
+#include "platform/headless/state_dump.h"
+#include "platform/script/recording_header.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
@@ -41,7 +47,8 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] SCRIPT\n",
+    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
+               "[--summary] SCRIPT\n",
                stderr);
     return session_bad_script;
 }
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
     std::uint64_t limit_us = 3600000000u;
     std::string path;
     std::string dev_log_path;
+    bool summary = false;
     OutputPlace place;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -81,6 +89,8 @@ int main(int argc, char** argv) {
             limit_us = *limit;
         } else if (arg == "--dev-log" && i + 1 < argc) {
             dev_log_path = argv[++i];
+        } else if (arg == "--summary") {
+            summary = true;
         } else if (arg == "--output-dir" && i + 1 < argc) {
             place.folder = argv[++i];
             std::error_code error;
@@ -113,6 +123,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s%s\n", script ? "" : "veklija-headless: ", problem.c_str());
         return session_bad_script;
     }
+    if (path != "-") {
+        if (const std::string warning = recording_warning_for_file(path); !warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
+    }
     damage_graphics_tables(script->setup().damage);
     DevLog log;
     if (!dev_log_path.empty()) {
@@ -129,6 +143,12 @@ int main(int argc, char** argv) {
     SessionHooks hooks;
     hooks.program = veklija_main;
     hooks.state_members = game_state_members;
+    if (summary) {
+        hooks.ended = [](std::uint64_t end_us) {
+            std::printf("%slength_ms %s\n", game_summary_lines().c_str(), json_ms(end_us).c_str());
+            std::fflush(stdout);
+        };
+    }
     hooks.output_file = [&place](const std::string& p) { return output_file(place, p); };
     const int code = run_session(*script, limit_us, hooks);
     set_pc_trace(nullptr);

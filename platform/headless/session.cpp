@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "platform/pc/emulated_pc.h"
-#include "platform/headless/png_shot.h"
+#include "platform/live/png_shot.h"
 #include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
-#include "platform/headless/whole_file.h"
+#include "platform/live/whole_file.h"
 
 namespace {
 
@@ -64,6 +64,7 @@ int run(const SessionConfig& script_config, std::uint64_t time_limit_us, const S
         return session_output_failed;
     }
     std::fflush(stdout);
+    if (hooks.ended) hooks.ended(machine.now_us());
     const std::size_t undelivered = machine.undelivered() + events_left();
     if (undelivered > 0) {
         std::fprintf(stderr, "veklija-headless: note: the program ended at %s ms, before %zu scripted event(s)\n",

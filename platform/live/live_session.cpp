@@ -11,12 +11,24 @@ void LiveSession::set_observer(LiveObserver* observer) {
     clock_.set_observer(observer);
 }
 
-void LiveSession::replay(InputTimeline input, bool ends_session) {
+void LiveSession::replay(InputTimeline input, bool ends_session, std::uint64_t length_us) {
+    replay_start_ = input;
+    controls_.start(length_us != 0 ? length_us : input.last_time_us());
     replay_ = std::move(input);
     replay_ends_session_ = ends_session;
 }
 
+void LiveSession::wait_until(std::uint64_t deadline_us) {
+    if (before_moving_to(deadline_us)) clock_.run_unpaced_to(deadline_us);
+    else clock_.wait_until(deadline_us);
+}
+
 void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) {
+    // Unseen, an empty poll takes its quantum and no wall time.
+    if (before_moving_to(frame_boundary_us)) {
+        clock_.idle_unpaced(frame_boundary_us, quantum_us);
+        return;
+    }
     // The skip counts polls of the usual quantum; a script's own quantum
     // idles as it says. A replay is read as the clock comes to it, so its
     // next moment is not known ahead: it idles as it always did.
@@ -39,8 +51,46 @@ std::optional<std::uint64_t> LiveSession::next_input_us() const {
     return next;
 }
 
+bool LiveSession::before_moving_to(std::uint64_t target_us) {
+    if (restart_pending_) restart_from_the_start();
+    if (!replaying()) return false;
+    if (controls_.unseen(target_us)) return true;
+    if (!in_sight_) {
+        in_sight_ = true;
+        clock_.restart();
+        host_.back_in_sight();
+        presence_changed();  // a pause asked for while unseen holds from here
+    }
+    return false;
+}
+
+void LiveSession::replay_key(ReplayControl::Key key) {
+    if (!replaying()) return;
+    const ReplayControl::Action a = controls_.press(key, clock_.now_us());
+    if (a.speed_changed) clock_.set_speed(controls_.speed());
+    if (a.restart) restart_pending_ = true;
+    if (a.unseen_to_us != 0) in_sight_ = false;
+    presence_changed();
+}
+
+void LiveSession::restart_from_the_start() {
+    restart_pending_ = false;
+    clock_.reset();
+    clock_.set_speed(controls_.speed());
+    stamper_ = InputStamper{};
+    live_ = InputTimeline{};
+    InputTimeline again;
+    if (host_.replay_from_start(again)) replay_ = std::move(again);
+    else replay_ = replay_start_;
+    ended_ = false;
+    in_sight_ = !controls_.unseen(0);
+    host_.replay_restarted();
+    throw RestartRequested{};
+}
+
 bool LiveSession::pump(InputSink& sink) {
     if (ended_) return true;
+    if (restart_pending_ && !close_queued_) restart_from_the_start();
     const std::uint64_t now = clock_.now_us();
     // Input read from here on is stamped after this call: never in the
     // past of a call the program has already made.
@@ -101,7 +151,7 @@ void LiveSession::close() {
 
 void LiveSession::presence_changed() {
     presence_.closing = close_queued_;
-    const bool freeze = presence_.freezes();
+    const bool freeze = presence_.freezes() || paused();
     if (freeze == frozen()) return;
     const std::uint64_t wall = host_.wall_us();
     if (freeze) clock_.freeze(wall);
@@ -110,6 +160,9 @@ void LiveSession::presence_changed() {
 }
 
 bool LiveSession::holds_still() {
+    // A key pressed in a pause: the start again, or a jump run unseen (the
+    // pause holds again once it is done).
+    if (restart_pending_ && !close_queued_) restart_from_the_start();
     host_.look_at_presence(presence_);
     presence_changed();
     return frozen();

@@ -22,9 +22,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/live/input_timeline.h"
 #include "platform/live/pacing.h"
+#include "platform/live/replay_control.h"
 #include "platform/pc/machine.h"
 
 // What a live machine's host does.
@@ -47,6 +49,15 @@ public:
     virtual void look_at_presence(WindowPresence&) {}
     // The game froze (true) or thawed at wall_us.
     virtual void frozen_changed(bool, std::uint64_t /*wall_us*/) {}
+    // A recording ran unseen to the moment a player jumped to: the host
+    // shows the PC's picture as it is now and sounds its speaker again.
+    virtual void back_in_sight() {}
+    // A recording is run again from its start: the speaker falls silent.
+    virtual void replay_restarted() {}
+    // The recording's input from its start again, on `input` (a streamed
+    // recording is read again); false: the session keeps a copy of the
+    // timeline it was given, which must then hold all of it.
+    virtual bool replay_from_start(InputTimeline& /*input*/) { return false; }
 };
 
 // Where delivered input goes to be written down: the recorder (the script
@@ -84,13 +95,15 @@ public:
     // close. `ends_session`: the recording's close closes the session (the
     // desktop's --replay); otherwise it is passed by and the program goes on
     // (the page runs on after its script for whoever watches).
-    void replay(InputTimeline input, bool ends_session);
+    // `length_us`: where the recording's close is, for its controls (0: the
+    // timeline's last moment).
+    void replay(InputTimeline input, bool ends_session, std::uint64_t length_us = 0);
     // A player that wants the game to play on behind other windows.
     void keep_running(bool on) { presence_.keep_running = on; }
 
     // --- the machine's calls --------------------------------------------------------
     std::uint64_t now_us() const { return clock_.now_us(); }
-    void wait_until(std::uint64_t deadline_us) { clock_.wait_until(deadline_us); }
+    void wait_until(std::uint64_t deadline_us);
     // An empty poll. In a loop that only polls input (only_polling()) the
     // host sleeps until the next input and the clock skips to it
     // (PacedClock::idle_until_input); else the poll moves the clock a
@@ -123,6 +136,18 @@ public:
     bool frozen() const { return clock_.pacer().frozen(); }
 
     // --- replay controls ---------------------------------------------------------------
+    // A player watching the recording: pause, speed, 10 s on and back, the
+    // start again (platform/live/replay_control.h). A jump back or to the
+    // start throws RestartRequested out of the next platform call, with the
+    // clock and the input back at the start; main boots the PC again.
+    void replay_key(ReplayControl::Key key);
+    // The recording to be played again from its start (a new one loaded).
+    void restart_replay() { restart_pending_ = replaying(); }
+    // Whether frames and tones are for the player: not while a recording
+    // runs unseen to a moment.
+    bool in_sight() const { return in_sight_; }
+    // "Veklija - 0:12 / 1:30, 2x": where the recording is, its length, the speed.
+    std::string replay_title() const { return controls_.title(clock_.now_us()); }
     bool replaying() const { return replay_.has_value(); }
     // The replay's input (nullptr without one): what is left of it and when
     // its last moment is.
@@ -138,6 +163,11 @@ private:
     void delivered(const TimedInput& e, bool kept, const InputSink& sink);
     // The moment of the next input to deliver (a close that ends the session too).
     std::optional<std::uint64_t> next_input_us() const;
+    // Before virtual time moves to target_us: a restart due, a run unseen,
+    // or back in sight; answers true when the clock was moved unpaced.
+    bool before_moving_to(std::uint64_t target_us);
+    [[noreturn]] void restart_from_the_start();
+    bool paused() const { return replaying() && controls_.paused() && in_sight_ && !close_queued_; }
 
     LiveHost& host_;
     PacedClock clock_;
@@ -147,7 +177,11 @@ private:
     InputRecorder* recorder_ = nullptr;
     InputTimeline live_;                  // the player's, stamped on arrival
     std::optional<InputTimeline> replay_; // a recording's, in place of the player's
+    InputTimeline replay_start_;          // the same from its start, to play it again
     bool replay_ends_session_ = false;
+    ReplayControl controls_;
+    bool restart_pending_ = false;
+    bool in_sight_ = true;
     bool close_queued_ = false;
     bool ended_ = false;
 };

@@ -3,7 +3,14 @@
 #include "platform/pc/emulated_pc.h"
 
 void Pacer::start(std::uint64_t wall_us, std::uint64_t virtual_us) {
+    if (frozen_) frozen_since_us_ = wall_us;  // due from now: what was frozen before does not count
+    anchor_us_ = static_cast<std::int64_t>(virtual_us);
     offset_us_ = static_cast<std::int64_t>(wall_us) - static_cast<std::int64_t>(virtual_us);
+}
+
+void Pacer::set_speed(std::uint64_t wall_us, std::uint64_t virtual_us, double speed) {
+    speed_ = speed > 0 ? speed : 1.0;
+    start(wall_us, virtual_us);
 }
 
 std::uint64_t Pacer::drop_long_lag(std::uint64_t wall_us, std::uint64_t target_us) {

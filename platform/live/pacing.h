@@ -22,15 +22,23 @@ public:
 
     explicit Pacer(std::uint64_t lag_drop_us = default_lag_drop_us) : lag_drop_us_(lag_drop_us) {}
 
-    // Virtual time `virtual_us` is due now.
+    // Virtual time `virtual_us` is due now; the speed stays as it was.
     void start(std::uint64_t wall_us, std::uint64_t virtual_us);
+    // From now on virtual time runs `speed` times as fast as the wall (a
+    // recording watched faster or slower); `virtual_us` is due at `wall_us`.
+    void set_speed(std::uint64_t wall_us, std::uint64_t virtual_us, double speed);
+    double speed() const { return speed_; }
 
     std::uint64_t wall_for(std::uint64_t virtual_us) const {
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(virtual_us) + offset_us_);
+        const std::int64_t v = static_cast<std::int64_t>(virtual_us);
+        if (speed_ == 1.0) return static_cast<std::uint64_t>(v + offset_us_);
+        const double since = static_cast<double>(v - anchor_us_) / speed_;
+        return static_cast<std::uint64_t>(anchor_us_ + offset_us_ + static_cast<std::int64_t>(since));
     }
     // The virtual moment a wall time maps to (0 before the start).
     std::uint64_t virtual_at(std::uint64_t wall_us) const {
-        const std::int64_t v = static_cast<std::int64_t>(wall_us) - offset_us_;
+        std::int64_t v = static_cast<std::int64_t>(wall_us) - offset_us_;
+        if (speed_ != 1.0) v = anchor_us_ + static_cast<std::int64_t>(static_cast<double>(v - anchor_us_) * speed_);
         return v > 0 ? static_cast<std::uint64_t>(v) : 0;
     }
     // How far the wall is past the moment virtual_us was due (0 when not yet).
@@ -54,7 +62,10 @@ public:
 
 private:
     std::uint64_t lag_drop_us_;
+    // Virtual moment v is due at wall anchor + offset + (v - anchor) / speed.
     std::int64_t offset_us_ = 0;
+    std::int64_t anchor_us_ = 0;
+    double speed_ = 1.0;
     bool frozen_ = false;
     std::uint64_t frozen_since_us_ = 0;
     std::uint64_t frozen_total_us_ = 0;
@@ -134,6 +145,17 @@ public:
     // pacer by the time spent still. The host's holds_still also freezes.
     void freeze(std::uint64_t wall_us) { pacer_.freeze(wall_us); }
     void thaw(std::uint64_t wall_us) { pacer_.thaw(wall_us); }
+    // A recording watched faster or slower: from the current moment on.
+    void set_speed(double speed) { pacer_.set_speed(host_.wall_us(), clock_.now_us(), speed); }
+    // Virtual time moved to target_us at once, no wall time waited for (a
+    // recording run unseen to a moment).
+    void run_unpaced_to(std::uint64_t target_us) { clock_.wait_until(target_us); }
+    void idle_unpaced(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) { clock_.idle(frame_boundary_us, quantum_us); }
+    // Back to virtual time 0, due now (a recording run again from its start).
+    void reset() {
+        clock_ = VirtualClock{};
+        pacer_.start(host_.wall_us(), 0);
+    }
 
     void wait_until(std::uint64_t deadline_us) { pace_to(deadline_us, deadline_us); }
     // An empty poll; `oversleep`: the host may sleep on to the frame

@@ -33,6 +33,12 @@ struct InputSink {
 // (or a signal asked us to stop). main catches it, closes graphics, exits 0.
 struct QuitRequested {};
 
+// Thrown out of the next platform call by a live machine playing a
+// recording that is to run again from its start (a jump back, Home, a new
+// recording dropped on the window): it has set its own clock and input back
+// to the start; main boots the PC again and runs the program anew.
+struct RestartRequested {};
+
 class Machine {
 public:
     virtual ~Machine() = default;

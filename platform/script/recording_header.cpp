@@ -1,5 +1,7 @@
 #include "platform/script/recording_header.h"
 
+#include <fstream>
+
 namespace {
 constexpr const char* before_version = "# veklija ";
 constexpr const char* after_version = " recording";
@@ -17,4 +19,18 @@ std::optional<std::string> parse_recording_header(const std::string& line) {
     std::string version = l.substr(head.size(), l.size() - head.size() - tail.size());
     if (version.find_first_of(" \t") != std::string::npos) return std::nullopt;
     return version;
+}
+
+std::string recording_warning(const std::string& path, const std::string& first_line) {
+    const std::optional<std::string> version = parse_recording_header(first_line.substr(0, first_line.find('\n')));
+    if (!version || *version == veklija_version) return {};
+    return "veklija: warning: " + path + " was recorded by veklija " + *version + ", this is " + veklija_version +
+           "; it may not play as it was recorded";
+}
+
+std::string recording_warning_for_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first)) return {};
+    return recording_warning(path, first);
 }

@@ -82,7 +82,21 @@ void ScriptStream::attach(InputTimeline& timeline, const ScriptOutputs& outputs)
     lines_ = std::make_unique<ScriptLines>(bytes_, checked_bytes_);
     parser_ = std::make_unique<ScriptParser>();
     cursor_us_ = 0;
+    next_command_ = 0;
+    closed_ = false;
     timeline.set_feed([this](std::uint64_t now_us, InputTimeline& fed) { feed(now_us, fed); });
+}
+
+std::uint64_t ScriptStream::length_us() {
+    InputTimeline scratch;
+    attach(scratch, {});
+    scratch.set_feed({});
+    for (std::uint64_t until = 0; !closed_;) {
+        until += 60'000'000;
+        InputTimeline minute;  // dropped each minute: memory stays flat
+        feed(until, minute);
+    }
+    return cursor_us_;
 }
 
 bool ScriptStream::read_command() {

@@ -54,8 +54,12 @@ public:
 
     // From here on the timeline reads the script's commands before each
     // delivery, up to the moment delivered, and closes the window after the
-    // last. The stream must outlive the timeline's use.
+    // last. The stream must outlive the timeline's use. Attached again, it
+    // reads from the start again (a recording watched from its start again).
     void attach(InputTimeline& timeline, const ScriptOutputs& outputs);
+    // The virtual moment the script's close comes at (its length), read
+    // through from its start a minute of it at a time; attach() again after.
+    std::uint64_t length_us();
     // Events the rest of the script holds, read on to its end (after a run
     // the program ended early), the close not counted.
     std::size_t events_left();

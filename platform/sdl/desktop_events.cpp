@@ -63,11 +63,16 @@ void DesktopMachine::handle(const SDL_Event& e) {
         if (window_.is_open() && is_destroyed_window_event(e, SDL_GetWindowFromID(window_.id()))) session_.close();
         break;
     case SDL_WINDOWEVENT: handle_window_event(e.window); break;
+    case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+            dropped_file(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
     case SDL_KEYDOWN: {
         swallow_text_ = false;
         const SDL_Keysym& k = e.key.keysym;
-        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
-            if (e.key.repeat == 0) window_.toggle_fullscreen();
+        if (window_key(k, e.key.repeat != 0)) {
             swallow_text_ = true;
             break;
         }
@@ -112,8 +117,11 @@ void DesktopMachine::handle(const SDL_Event& e) {
 void DesktopMachine::handle_window_event(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: session_.close(); break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+    case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redraw_ = true;
+        window_resized();
+        break;
     case SDL_WINDOWEVENT_SHOWN:
         session_.presence().hidden = false;
         redraw_ = true;

@@ -1,8 +1,10 @@
 #pragma once
-// The desktop machine's parts, shared by its two sources:
+// The desktop machine's parts, shared by its three sources:
 // desktop_machine.cpp (set-up, the Machine calls, the sleep in the event
-// queue, the end of a run) and desktop_events.cpp (SDL's events as the
-// session's input and the window's presence).
+// queue, the end of a run), desktop_events.cpp (SDL's events as the
+// session's input and the window's presence) and desktop_window_keys.cpp
+// (the keys of the machine the game never sees, the lasting settings, a
+// recording watched or dropped on the window).
 
 #include <SDL.h>
 
@@ -19,6 +21,7 @@
 #include "platform/script/session_config.h"
 #include "platform/sdl/desktop_clock.h"
 #include "platform/sdl/desktop_options.h"
+#include "platform/sdl/desktop_settings.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/display_wait.h"
 #include "platform/sdl/dos_keys.h"
@@ -60,6 +63,9 @@ private:
     bool sleep_until(std::uint64_t wall_deadline_us) override;
     void take_events() override;
     void frozen_changed(bool frozen, std::uint64_t wall_us) override;
+    void back_in_sight() override;
+    void replay_restarted() override;
+    bool replay_from_start(InputTimeline& input) override;
     // LiveObserver: the run's statistics and input trace.
     void lag(std::uint64_t us) override { log_.lag(us); }
     void lag_dropped(std::uint64_t us) override { log_.dropped(us); }
@@ -79,7 +85,23 @@ private:
     void pointer_moved(int window_x, int window_y);
     void buttons_changed(std::uint16_t buttons);
 
+    // desktop_window_keys.cpp
+    void choose_settings();
+    bool window_key(const SDL_Keysym& k, bool repeat);
+    bool replay_key(const SDL_Keysym& k, bool repeat);
+    void change_volume(int step);
+    void window_resized();
+    void save_window_size();
+    void dropped_file(const char* path);
+    void show_replay_title();
+
     DesktopOptions options_;
+    DesktopSettings settings_;
+    int volume_ = 100;
+    std::uint64_t resize_settles_at_us_ = 0;  // a resize to save once the player lets go (0: none)
+    bool window_size_changed_ = false;        // the player has resized the window in this run
+    std::string title_;                       // a replay's title, as last set
+    std::uint64_t title_wall_us_ = 0;
     DesktopWindow window_;
     DisplayWait display_wait_;
     SpeakerOutput speaker_;

@@ -15,6 +15,7 @@
 
 #include "platform/live/output_failure.h"
 #include "platform/pc/mouse_driver.h"
+#include "platform/script/recording_header.h"
 #include "platform/script/replay_file.h"
 #include "platform/sdl/desktop_host.h"
 #include "platform/sdl/host_system.h"
@@ -61,7 +62,13 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
         InputTimeline replay;
         if (!load_replay(options.replay_path, replay_script_, replay, error)) return;
         replay_config_ = replay_script_->setup().config;
-        session_.replay(std::move(replay), true);
+        if (const std::string warning = recording_warning_for_file(options.replay_path); !warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        // Its length for the controls' title, read through once; then from its start.
+        const std::uint64_t length_us = replay_script_->length_us();
+        replay = InputTimeline{};
+        replay_script_->attach(replay, {});
+        session_.replay(std::move(replay), true, length_us);
         replaying_ = true;
     }
     wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
@@ -75,7 +82,7 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
     // event, which wakes any wait at once.
     SDL_Init(SDL_INIT_EVENTS);
     quit_on_session_end();
-    window_.choose({options.scale, options.fullscreen.value_or(false), options.scaling});
+    choose_settings();
     // The sound check has no window to wait for; else the audio device
     // opens once the first picture is up (see open_speaker).
     if (options.sound_check) open_speaker();
@@ -98,6 +105,7 @@ DesktopMachine::~DesktopMachine() {
     if (pc_trace() == &dev_log_) set_pc_trace(nullptr);
     dev_log_.close();
     if (!ready_) return;
+    if (resize_settles_at_us_ != 0) save_window_size();
     gamepads_.stop();
     window_.close();
     speaker_.leave_to_process_exit();
@@ -158,7 +166,7 @@ void DesktopMachine::open_display() {
 void DesktopMachine::present(const FrameView& frame) {
     // The PC calls this as the game is about to wait after drawing, so the
     // upload and the scaling cost waiting time, not the game's.
-    if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    if (frame.pixels == nullptr || frame.palette == nullptr || !session_.in_sight()) return;
     const std::uint64_t cpu_before = log_.measuring() ? thread_cpu_us() : 0;
     window_.show(frame);
     if (log_.measuring()) log_.present_cpu(thread_cpu_us() - cpu_before);
@@ -172,7 +180,7 @@ void DesktopMachine::present(const FrameView& frame) {
 void DesktopMachine::open_speaker() {
     if (speaker_asked_) return;
     speaker_asked_ = true;
-    if (!options_.no_sound) speaker_.open(options_.volume);
+    if (!options_.no_sound) speaker_.open(volume_);
 }
 
 void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
@@ -180,7 +188,7 @@ void DesktopMachine::set_tone(std::uint64_t at_us, double hz) {
     // late the process wakes. A frozen game's speaker is silent until it thaws.
     tone_hz_ = hz;
     open_speaker();
-    if (!session_.frozen()) speaker_.set_tone(session_.pacer().wall_for(at_us), hz);
+    if (!session_.frozen() && session_.in_sight()) speaker_.set_tone(session_.pacer().wall_for(at_us), hz);
 }
 
 std::uint32_t DesktopMachine::wall_seconds() {
@@ -202,6 +210,8 @@ void DesktopMachine::pump(InputSink& sink) {
     if (session_.ended()) throw QuitRequested{};
     log_.pumped();
     if (session_.pump(sink)) throw QuitRequested{};
+    if (resize_settles_at_us_ != 0 && desktop_clock_us() >= resize_settles_at_us_) save_window_size();
+    show_replay_title();
     if (redraw_) {
         redraw_ = false;
         window_.redraw();
@@ -285,7 +295,11 @@ void DesktopMachine::delivered(const TimedInput& e, bool kept, const InputSink& 
 
 void DesktopMachine::frozen_changed(bool frozen, std::uint64_t wall_us) {
     if (frozen) speaker_.set_tone(wall_us, 0);
-    else if (tone_hz_ > 0) speaker_.set_tone(wall_us, tone_hz_);
+    else if (tone_hz_ > 0 && session_.in_sight()) speaker_.set_tone(wall_us, tone_hz_);
+    // A pause (or a thaw) shows in a replay's title at once; while frozen
+    // nothing pumps, so the title is set here.
+    title_wall_us_ = 0;
+    show_replay_title();
 }
 
 std::unique_ptr<Machine> make_desktop_machine(const DesktopOptions& options, std::string& error) {

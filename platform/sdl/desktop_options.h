@@ -26,6 +26,16 @@ struct DesktopOptions {
     std::string stats_path;
     std::string dev_log_path;
     bool sound_check = false;
+    // The lasting settings (platform/sdl/desktop_settings.h)
+    std::string config_path;  // empty: the usual place
+    bool no_config = false;   // neither read nor write a settings file
+    // What the command line itself set: it wins over the settings file for
+    // the run, and is not saved.
+    struct Given {
+        bool window_size = false;  // --scale
+        bool volume = false;
+        bool scaling = false;
+    } given;
 };
 
 // What the command line asks for: run with these options, or leave at once

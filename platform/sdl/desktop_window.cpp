@@ -10,19 +10,44 @@
 #include "platform/live/pointer_arrow.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/host_system.h"
+#include "platform/sdl/window_fit.h"
 
 namespace {
 
-// Start at the multiple asked for (within the largest window), else at twice
-// the size where the desktop has room for it (and a title bar), else once.
-int starting_scale(int asked) {
-    if (asked > 0) return std::min(asked, DesktopWindow::largest_window_side / screen_width);
+WindowRect usable_area(int display) {
     SDL_Rect usable{0, 0, screen_width, screen_height};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    constexpr int title_bar = 40;
-    for (int scale = 2; scale > 1; --scale)
-        if (screen_width * scale <= usable.w && screen_height * scale + title_bar <= usable.h) return scale;
-    return 1;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0)
+        return {0, 0, screen_width, screen_height};
+    return {usable.x, usable.y, usable.w, usable.h};
+}
+
+// Where the window opens on the first display: at the multiple asked for,
+// else at the size kept from the last run, else at twice the size; each
+// made smaller where its frame would not fit the usable area (the screen
+// less panels), centred on the display as SDL centres, and moved onto the
+// usable area where that would put its title bar off it.
+WindowRect starting_window(const WindowChoices& choices) {
+    const WindowRect usable = usable_area(0);
+    int w = screen_width * 2, h = screen_height * 2;
+    if (choices.scale > 0) {
+        const int scale = fitting_scale(std::min(choices.scale, DesktopWindow::largest_window_side / screen_width), usable,
+                                        assumed_borders);
+        w = screen_width * scale;
+        h = screen_height * scale;
+    } else if (choices.width > 0 && choices.height > 0) {
+        const WindowRect kept = keep_within(usable, {0, 0, choices.width, choices.height}, assumed_borders,
+                                            screen_width, screen_height);
+        w = kept.w;
+        h = kept.h;
+    } else {
+        const int scale = fitting_scale(2, usable, assumed_borders);
+        w = screen_width * scale;
+        h = screen_height * scale;
+    }
+    SDL_Rect display{usable.x, usable.y, usable.w, usable.h};
+    SDL_GetDisplayBounds(0, &display);
+    const WindowRect centred{display.x + (display.w - w) / 2, display.y + (display.h - h) / 2, w, h};
+    return keep_within(usable, centred, assumed_borders, w, h);
 }
 
 // The same corner of the well that the desktop entry shows.
@@ -41,10 +66,10 @@ void set_icon(SDL_Window* window) {
 bool DesktopWindow::open() {
     if (window_ != nullptr) return true;
     choose_renderer();
-    const int scale = starting_scale(choices_.scale);
+    const WindowRect start = starting_window(choices_);
     const Uint32 fullscreen = choices_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_ = SDL_CreateWindow("Veklija", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                               screen_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    window_ = SDL_CreateWindow("Veklija", start.x, start.y, start.w, start.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (window_ == nullptr) {
         std::fprintf(stderr, "veklija: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -58,8 +83,8 @@ bool DesktopWindow::open() {
     direct_ = asked != nullptr && std::strcmp(asked, "software") == 0 && surface_.attach(window_);
     if (direct_) {
         renderer_name_ = "software";
-        windowed_w_ = screen_width * scale;
-        windowed_h_ = screen_height * scale;
+        windowed_w_ = start.w;
+        windowed_h_ = start.h;
         if (!choices_.fullscreen) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
         watch_for_destroyed_window(window_);
         redraw();
@@ -91,8 +116,8 @@ bool DesktopWindow::open() {
     renderer_name_ = info.name != nullptr ? info.name : "";
     picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, pixel(0x000000));
     recreate_texture();
-    windowed_w_ = screen_width * scale;
-    windowed_h_ = screen_height * scale;
+    windowed_w_ = start.w;
+    windowed_h_ = start.h;
     if (!choices_.fullscreen) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     // After the renderer: making an OpenGL one may have made the window anew.
     watch_for_destroyed_window(window_);
@@ -220,8 +245,40 @@ void DesktopWindow::toggle_fullscreen() {
     } else {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        int w = 0, h = 0;
+        keep_on_display(w, h);
     }
     redraw();
+}
+
+void DesktopWindow::keep_on_display(int& w, int& h) {
+    w = windowed_w_;
+    h = windowed_h_;
+    if (window_ == nullptr || is_fullscreen()) return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    // Only a window manager frames a window; without one nothing keeps a
+    // window anywhere, and nor do we.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) {
+        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        w = windowed_w_;
+        h = windowed_h_;
+        return;
+    }
+    const WindowBorders borders{top, left, bottom, right};
+    WindowRect now{0, 0, windowed_w_, windowed_h_};
+    SDL_GetWindowSize(window_, &now.w, &now.h);
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    if (const Uint32 flags = SDL_GetWindowFlags(window_); (flags & SDL_WINDOW_MAXIMIZED) != 0) return;
+    const WindowRect kept = keep_within(usable_area(display), now, borders, screen_width, screen_height);
+    if (kept.w != now.w || kept.h != now.h) SDL_SetWindowSize(window_, kept.w, kept.h);
+    if (kept.x != now.x || kept.y != now.y) SDL_SetWindowPosition(window_, kept.x, kept.y);
+    windowed_w_ = w = kept.w;
+    windowed_h_ = h = kept.h;
+}
+
+void DesktopWindow::set_title(const std::string& title) {
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool DesktopWindow::to_screen(int window_x, int window_y, int& x, int& y) const {

@@ -16,9 +16,11 @@
 #include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/surface_picture.h"
 
-// How the window starts and scales, from the command line.
+// How the window starts and scales, from the command line and the settings.
 struct WindowChoices {
-    int scale = 0;  // the starting multiple; 0: 2x where it fits, else 1x
+    int scale = 0;  // the starting multiple; 0: the size below, else 2x where it fits, else 1x
+    int width = 0;  // a window size kept from an earlier run (0: none)
+    int height = 0;
     bool fullscreen = false;
     Scaling scaling = Scaling::automatic;
 };
@@ -46,6 +48,13 @@ public:
     void recreate_texture();       // after the renderer lost it
     void targets_lost() { sharp_.picture_changed(); }  // render targets' contents are gone
     void toggle_fullscreen();
+    bool is_fullscreen() const { return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    // A window (not fullscreen) shrunk to its display's usable area and moved
+    // so that its frame, title bar first, is on it; answers its size then.
+    void keep_on_display(int& w, int& h);
+    // The size the window has (or is asked to have) when not fullscreen.
+    void windowed_size(int& w, int& h) const { w = windowed_w_; h = windowed_h_; }
+    void set_title(const std::string& title);
 
     // Window coordinates to screen pixels (clamped to the picture); answers
     // whether the point lies on the picture.

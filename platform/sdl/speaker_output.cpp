@@ -24,7 +24,7 @@ bool no_audio_device() {
 
 bool SpeakerOutput::open(int volume_percent) {
     if (device_ != 0) return true;
-    gain_ = static_cast<float>(std::clamp(volume_percent, 0, 100)) / 100.0f;
+    set_volume(volume_percent);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_audio_device();
     quiet_host_audio();
     SDL_AudioSpec want{};
@@ -63,6 +63,10 @@ void SpeakerOutput::leave_to_process_exit() {
     if (device_ == 0) return;
     SDL_PauseAudioDevice(device_, 1);  // returns once no callback runs
     device_ = 0;
+}
+
+void SpeakerOutput::set_volume(int volume_percent) {
+    gain_.store(static_cast<float>(std::clamp(volume_percent, 0, 100)) / 100.0f);
 }
 
 void SpeakerOutput::set_tone(std::uint64_t at_us, double hz) {
@@ -166,6 +170,6 @@ void SpeakerOutput::fill(float* out, int frames) {
     synth_->render(out, static_cast<std::size_t>(frames));
     // Not having looked at the changes, it cannot say it is at rest.
     quiet_.store(took_changes && synth_->at_rest());
-    if (gain_ != 1.0f)
-        for (int i = 0; i < frames; ++i) out[i] *= gain_;
+    if (const float gain = gain_.load(); gain != 1.0f)
+        for (int i = 0; i < frames; ++i) out[i] *= gain;
 }

@@ -42,6 +42,8 @@ public:
 
     // Game thread: from clock time at_us on, sound hz (0 = silence).
     void set_tone(std::uint64_t at_us, double hz);
+    // The volume changed in the window: from the next buffer on.
+    void set_volume(int volume_percent);
 
     // Game thread: the clock time at which rest_if_quiet wants to look
     // whether the speaker has come to rest; 0 when it is resting already,
@@ -75,7 +77,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
     double rate_ = sample_rate_hz;
-    float gain_ = 1.0f;
+    std::atomic<float> gain_{1.0f};  // set by the game's thread, read by the audio thread
     double latency_samples_ = 2.0 * buffer_frames;  // the changes' fixed delay: room for a late callback
 
     // Handed over under the mutex; the callback only try-locks it, so it

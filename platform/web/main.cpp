@@ -80,7 +80,15 @@ int main() {
     setup.state_members = game_state_members;
     WebMachine web(std::move(setup));
     boot_pc(web);
-    const int code = veklija_main();
+    int code = 0;
+    for (;;) {
+        try {
+            code = veklija_main();
+            break;
+        } catch (const RestartRequested&) {
+            boot_pc(web);  // a recording played again from its start
+        }
+    }
     std::fflush(stdout);
     detach_machine();
     set_pc_trace(nullptr);

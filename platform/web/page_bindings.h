@@ -34,6 +34,10 @@ int veklija_page_wants_dev_log();
 void veklija_page_dev_log(const char* line);
 // The program ended with this exit code.
 void veklija_page_ended(int code);
+// A recording dropped on the page (malloc'd text), or null (replay_drop.js).
+char* veklija_page_take_recording();
+// A recording plays: where it is, its length and the speed, for the page's title.
+void veklija_page_replay_title(const char* title);
 }
 
 // Traps when the page's test hook asked for it (main.cpp; a test of the
@@ -43,5 +47,6 @@ void web_trap_if_armed();
 // Kinds of host events, as the page queues them. A pad's state is a: the
 // pad's number, b: its buttons (bits by PadButton), c: the left stick's x
 // and y, d: the left and right triggers (each a 16-bit pair, low half
-// first); a pad gone is a: its number.
-enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4, pad = 5, pad_gone = 6 };
+// first); a pad gone is a: its number. A replay key's a is a
+// ReplayControl::Key (platform/live/replay_control.h).
+enum class PageEvent { key = 1, extended_key = 2, pointer = 3, buttons = 4, pad = 5, pad_gone = 6, replay_key = 7 };

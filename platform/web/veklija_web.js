@@ -55,5 +55,21 @@ mergeInto(LibraryManager.library, {
 
   veklija_page_dev_log: function (line) { Veklija.test.devLog.push(UTF8ToString(line)); },
 
-  veklija_page_ended: function (code) { Veklija.end(code); }
+  veklija_page_ended: function (code) { Veklija.end(code); },
+
+  veklija_page_take_recording__deps: ['malloc'],
+  veklija_page_take_recording: function () {
+    var text = Veklija.replay.pending;
+    if (text === null) return 0;
+    Veklija.replay.pending = null;
+    var size = lengthBytesUTF8(text) + 1;
+    var at = _malloc(size);
+    stringToUTF8(text, at, size);
+    return at;
+  },
+
+  veklija_page_replay_title: function (title) {
+    Veklija.replay.active = true;
+    Veklija.replay.title = document.title = UTF8ToString(title);
+  }
 });

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/pc/emulated_pc.h"
@@ -61,13 +64,22 @@ void WebMachine::schedule(ScriptStream& script) {
     };
     // The page does not close after a script, unlike the runner: the
     // program goes on for whoever watches, so the script's close is passed by.
+    stream_ = &script;
+    outputs_ = outputs;
+    const std::uint64_t length_us = script.length_us();
     InputTimeline input;
     script.attach(input, outputs);
-    session_.replay(std::move(input), false);
+    session_.replay(std::move(input), false, length_us);
+}
+
+bool WebMachine::replay_from_start(InputTimeline& input) {
+    if (stream_ == nullptr) return false;
+    stream_->attach(input, outputs_);
+    return true;
 }
 
 void WebMachine::present(const FrameView& frame) {
-    if (frame.pixels == nullptr || frame.palette == nullptr) return;
+    if (frame.pixels == nullptr || frame.palette == nullptr || !session_.in_sight()) return;
     to_rgba(frame.pixels, *frame.palette, picture_.data());
     if (frame.pointer_visible) draw_pointer_arrow(picture_.data(), frame.pointer_x, frame.pointer_y, 0xFF000000u, 0xFFFFFFFFu);
     veklija_page_present(reinterpret_cast<const std::uint8_t*>(picture_.data()), frame.pointer_x, frame.pointer_y,
@@ -93,6 +105,13 @@ void WebMachine::take_events() {
         case PageEvent::extended_key: e.kind = TimedInput::Kind::extended; break;
         case PageEvent::pointer: e.kind = TimedInput::Kind::move; break;
         case PageEvent::buttons: e.kind = TimedInput::Kind::buttons; break;
+        case PageEvent::replay_key:
+            if (fields[1] >= 0 && fields[1] <= static_cast<int>(ReplayControl::Key::restart)) {
+                session_.replay_key(static_cast<ReplayControl::Key>(fields[1]));
+                if (!session_.in_sight()) silence();
+                title_wall_ms_ = -1;
+            }
+            continue;
         default: continue;
         }
         e.a = fields[1];
@@ -105,6 +124,7 @@ void WebMachine::take_events() {
         pads_.repeat(wall_us() / 1000, pad_keys_);
         queue_pad_keys();
     }
+    take_dropped_recording();
 }
 
 void WebMachine::take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us) {
@@ -132,12 +152,79 @@ void WebMachine::queue_pad_keys() {
     pad_keys_.clear();
 }
 
+// A recording dropped on the page: it plays from its start, in place of
+// the player's input; a bad one is named line by line on the console.
+void WebMachine::take_dropped_recording() {
+    char* text = veklija_page_take_recording();
+    if (text == nullptr) return;
+    std::string candidate = text;
+    std::free(text);
+    {
+        ScriptStream check(bytes_of(candidate));
+        if (!check.check()) {
+            for (const std::string& line : check.problems("recording")) std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            return;
+        }
+    }
+    // The text stays for the stream's readings; the old stream goes with the
+    // session's old timeline, nothing reading between.
+    dropped_text_ = std::move(candidate);
+    dropped_stream_ = std::make_unique<ScriptStream>(bytes_of(dropped_text_));
+    dropped_stream_->check();
+    config_ = dropped_stream_->setup().config;
+    scripted_ = true;
+    stream_ = dropped_stream_.get();
+    outputs_ = {};
+    const std::uint64_t length_us = stream_->length_us();
+    InputTimeline input;
+    stream_->attach(input, outputs_);
+    session_.replay(std::move(input), false, length_us);
+    session_.restart_replay();
+}
+
 void WebMachine::pump(InputSink& sink) {
     web_trap_if_armed();
     session_.pump(sink);
+    show_replay_title();
 }
 
-void WebMachine::set_tone(std::uint64_t at_us, double hz) { veklija_page_tone(static_cast<double>(at_us), hz); }
+// Where the recording is, in the page's title, a few times a second.
+void WebMachine::show_replay_title() {
+    if (!session_.replaying()) return;
+    const double now_ms = emscripten_get_now();
+    if (title_wall_ms_ >= 0 && now_ms - title_wall_ms_ < 200) return;
+    title_wall_ms_ = now_ms;
+    const std::string title = session_.replay_title();
+    if (title == title_) return;
+    title_ = title;
+    veklija_page_replay_title(title.c_str());
+}
+
+void WebMachine::back_in_sight() {
+    EmulatedPc& p = pc();
+    if (!p.graphics_mode) return;
+    FrameView frame;
+    frame.pixels = p.video.pixels.data();
+    frame.palette = &p.video.palette;
+    frame.pointer_x = p.mouse.x();
+    frame.pointer_y = p.mouse.y();
+    frame.pointer_visible = p.mouse.pointer_visible();
+    present(frame);
+    title_wall_ms_ = -1;
+}
+
+// A pause shows in the title at once: while frozen nothing pumps.
+void WebMachine::frozen_changed(bool, std::uint64_t) {
+    title_wall_ms_ = -1;
+    show_replay_title();
+}
+
+void WebMachine::silence() { veklija_page_tone(static_cast<double>(session_.now_us()), 0); }
+
+void WebMachine::set_tone(std::uint64_t at_us, double hz) {
+    if (session_.in_sight()) veklija_page_tone(static_cast<double>(at_us), hz);
+}
 
 void WebMachine::report_clock() {
     veklija_page_clock(static_cast<double>(session_.now_us()) / 1000.0, static_cast<double>(frames_waited_));

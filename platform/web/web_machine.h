@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,14 @@ private:
     bool sleep_until(std::uint64_t wall_us) override;
     void take_events() override;
     void look_at_presence(WindowPresence& presence) override;
+    void back_in_sight() override;
+    void frozen_changed(bool frozen, std::uint64_t wall_us) override;
+    void replay_restarted() override { silence(); }
+    bool replay_from_start(InputTimeline& input) override;
+
+    void silence();
+    void take_dropped_recording();
+    void show_replay_title();
 
     void take_pad(int pad, const int* fields, std::uint64_t arrived_wall_us);
     void queue_pad_keys();
@@ -75,4 +84,12 @@ private:
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;
+    std::string title_;
+    double title_wall_ms_ = -1;
+    // The script or recording playing, read again from its start for a jump
+    // back; a dropped recording's text and stream are the machine's own.
+    ScriptStream* stream_ = nullptr;
+    ScriptOutputs outputs_;
+    std::string dropped_text_;
+    std::unique_ptr<ScriptStream> dropped_stream_;
 };

@@ -3,11 +3,14 @@
 prints "window MS" when the window is gone (unmapped or destroyed) and
 "exit MS" when the process has ended, both from the moment the request was
 sent. It sleeps in select() on the X connection and a pidfd, so it costs
-nothing while it times. Usage: quit_timing.py WINDOW_ID PID"""
+nothing while it times. With --key KEY it presses that key (xdotool)
+instead, as a player leaving from the game's own screen does.
+Usage: quit_timing.py WINDOW_ID PID [--key KEY]"""
 import ctypes
 import ctypes.util
 import os
 import select
+import subprocess
 import sys
 import time
 
@@ -28,7 +31,7 @@ ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 ignore_errors = ERROR_HANDLER(lambda display, error: 0)  # the window may go while we look
 
 
-def main(window, pid):
+def main(window, pid, key=None):
     x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -44,7 +47,11 @@ def main(window, pid):
     if not display:
         print("cannot open the display", file=sys.stderr)
         return 1
-    process = os.pidfd_open(pid)
+    try:
+        process = os.pidfd_open(pid)
+    except ProcessLookupError:
+        print("the process %d had ended before the close" % pid, file=sys.stderr)
+        return 1
     x.XSelectInput(display, window, STRUCTURE_NOTIFY_MASK)
     x.XSync(display, 0)
     event = XEvent()
@@ -54,8 +61,13 @@ def main(window, pid):
     event.client.format = 32
     event.client.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     start = time.monotonic()
-    x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x.XFlush(display)
+    if key is None:
+        x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        x.XFlush(display)
+    else:
+        # Through XTEST to the focused window: a key sent to a window that
+        # goes away may leave the key down in the server for the next one.
+        subprocess.run(["xdotool", "key", key], check=False)
     window_ms = exit_ms = None
     connection = x.XConnectionNumber(display)
     while exit_ms is None and time.monotonic() - start < 10:
@@ -73,4 +85,5 @@ def main(window, pid):
 
 
 if __name__ == "__main__":
-    sys.exit(main(int(sys.argv[1], 0), int(sys.argv[2])))
+    key = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--key" else None
+    sys.exit(main(int(sys.argv[1], 0), int(sys.argv[2]), key))

@@ -26,7 +26,8 @@ echo precious >"$work/keep.txt"
 rc=$?
 check $((rc != 1)) "a start without a display exits 1 (got $rc)"
 check "$([ "$(cat "$work/keep.txt")" = precious ]; echo $?)" "--record keeps an existing file when the start fails"
-check "$(ls -A "$work" | grep -qv '^keep.txt$'; echo $((! $?)))" "--record leaves no other file behind"
+# (home/ is the test's own home, xvfb.sh's.)
+check "$(ls -A "$work" | grep -qvE '^(keep.txt|home)$'; echo $((! $?)))" "--record leaves no other file behind"
 
 start_xvfb 1280x1024
 

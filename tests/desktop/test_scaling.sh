@@ -5,7 +5,9 @@
 # where it is; the pointer maps through it; Alt+Enter goes back to the
 # window at its starting size (whole multiples) and to fullscreen again; a
 # window much wider than tall is filled sharply, or by a whole multiple with
-# --integer. Crispness is measured on the pixels (scaling_check.py).
+# --integer. Crispness is measured on the pixels (scaling_check.py). Each
+# start is a first one: the settings an earlier start kept (its Alt+Enter,
+# its resize) are forgotten.
 set -u
 game="$1"
 headless="$2"
@@ -43,6 +45,7 @@ pointer_at() {  # window x y -> screen pixel x y
     expect_trace "pointer $3 $4" || true
 }
 alt_enter() { xdotool windowfocus --sync "$window" 2>/dev/null; xdotool key alt+Return; }
+first_start() { rm -rf "$XDG_CONFIG_HOME/veklija"; start_game "$@"; }
 
 start_wm() {  # openbox, once it has taken the screen (it marks the root window)
     openbox >/dev/null 2>&1 & wm_pid=$!
@@ -59,7 +62,7 @@ run_screen() {  # WxH fullscreen:X,Y,W,H window:WxH
     echo "=== a $screen screen"
     start_xvfb "$screen"
     start_wm
-    start_game -- --fullscreen
+    first_start -- --fullscreen
     expect_geometry "$screen"
     echo "--- fullscreen"
     # The pointer where the pictures expect it: a motion that came while the
@@ -96,7 +99,7 @@ run_screen 2560x1440 320,0,1920,1440 1280x960
 echo "=== windows on a 1920 x 1080 screen"
 start_xvfb 1920x1080
 start_wm
-start_game -- --scale 1
+first_start -- --scale 1
 expect_geometry 640x480
 pointer_at 320 240 320 240
 picture 0 0 640 480
@@ -108,7 +111,7 @@ pointer_at 1215 699 639 479
 finish_game
 rm -f "$work/displayfd"
 echo "--- the same with --integer: 1x with borders"
-start_game -- --integer --scale 1
+first_start -- --integer --scale 1
 xdotool windowsize --sync "$window" 1500 700
 pointer_at 750 350 320 240
 picture 430 110 640 480

@@ -2,6 +2,12 @@
 # start_xvfb WIDTHxHEIGHT sets DISPLAY; the caller's EXIT trap calls stop_xvfb.
 xvfb_pid=""
 
+# A home of the test's own: the program keeps its settings and pictures
+# there, never in the home of whoever runs the tests.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+unset XDG_PICTURES_DIR
+mkdir -p "$HOME"
+
 # require_tools TOOL...: skips the test (exit 77) when one is missing.
 require_tools() {
     local tool
@@ -34,7 +40,7 @@ stop_xvfb() {
 wait_for_window() {
     local id=""
     for _ in $(seq 1 100); do
-        id="$(xdotool search --onlyvisible --name '^Veklija$' 2>/dev/null | head -1)"
+        id="$(xdotool search --onlyvisible --name '^Veklija( - .*)?$' 2>/dev/null | head -1)"
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done

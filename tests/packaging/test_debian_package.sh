@@ -12,7 +12,8 @@ deb="$(ls "$work"/veklija_*.deb 2>/dev/null | head -n 1)"
 echo "made $(basename "$deb")"
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
-for path in ./usr/games/veklija ./usr/share/applications/veklija.desktop ./usr/share/man/man6/veklija.6.gz \
+for path in ./usr/games/veklija ./usr/games/veklija-headless ./usr/share/applications/veklija.desktop \
+            ./usr/share/man/man6/veklija.6.gz ./usr/share/man/man6/veklija-headless.6.gz \
             ./usr/share/metainfo/io.github.veklija.Veklija.metainfo.xml ./usr/share/doc/veklija/copyright \
             ./usr/share/doc/veklija/changelog.Debian.gz ./usr/share/icons/hicolor/48x48/apps/veklija.png; do
     grep -qxF "$path" "$work/contents" || fail "$path is not in the package"

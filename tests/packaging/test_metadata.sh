@@ -16,4 +16,5 @@ launchable="$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1
 [ "$launchable" = "$(basename "$desktop")" ] || fail "the metadata launches '$launchable', the entry is $(basename "$desktop")"
 grep -q '<release version="1.0" date="2026-12-22"' "$metainfo" || fail "no release 1.0 of 2026-12-22"
 grep -q '<image[^>]*>https://' "$metainfo" || fail "the screenshot has no https address"
+grep -q '<control>gamepad</control>' "$metainfo" || fail "the metadata does not say that a gamepad works"
 finish

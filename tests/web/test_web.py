@@ -442,6 +442,53 @@ class Ending(Page):
                 self.assertEqual(self.browser.js("document.getElementById('ended-text').textContent"), message)
 
 
+# --- a recording watched ------------------------------------------------------------------------
+
+class Replay(Page):
+    def test_a_dropped_recording_plays_with_the_players_keys(self):
+        # A game of 12.7 s: its developer log on the runner is the reference.
+        keys = ["Left", "Space", "Right", "Right", "Space", "Down", "Space", "Up", "Left", "Space"]
+        recording = "wait 30\nkey Enter\nwait 30\n" + "".join(f"wait 10\nkey {keys[i % 10]}\n" for i in range(70))
+        expected = []
+        run, _, _ = headless(recording, dev_log=expected)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.browser.open(self.site.url("?devlog"))
+        self.browser.started()
+        self.browser.js(f"veklija.replay.play({json.dumps(recording)})")
+        self.browser.wait_for("veklija.replay.active", 10, "the recording playing")
+        # On 10 s (unseen), back (from its start, unseen), paused, then 16x to its end.
+        self.browser.key("ArrowRight")
+        self.browser.wait_for("/^Veklija - 0:1\\d \\/ 0:12, 1x$/.test(document.title)", 10,
+                              "a jump on: " + self.browser.js("document.title"))
+        self.browser.key("ArrowLeft")
+        self.browser.wait_for("/^Veklija - 0:0\\d \\/ 0:12, 1x$/.test(document.title)", 10,
+                              "a jump back: " + self.browser.js("document.title"))
+        self.browser.key(" ", code="Space", key_code=32, text=" ")
+        self.browser.wait_for("/, paused$/.test(document.title)", 10, "the pause")
+        paused = self.browser.js("document.title")
+        time.sleep(1)
+        self.assertEqual(self.browser.js("document.title"), paused)
+        self.browser.key(" ", code="Space", key_code=32, text=" ")
+        for _ in range(4):
+            self.browser.key("+", code="Equal", key_code=187, text="+")
+        self.browser.wait_for("/, 16x$/.test(document.title)", 10, "16x: " + self.browser.js("document.title"))
+        self.browser.wait_for("/^Veklija - 0:12 \\/ 0:12/.test(document.title)", 20, "the end")
+        time.sleep(0.5)
+        # The game never saw the controls: the log's last run from the start
+        # (after its last step back in time) is the runner's, frame for frame.
+        log = self.browser.js("veklija.devLog")
+        last = 0
+        for i in range(1, len(log)):
+            if int(log[i].split()[1]) < int(log[i - 1].split()[1]):
+                last = i
+        self.assertGreater(last, 0, "it ran again from its start")
+        # (The page runs on after a recording's end; the runner closes there.)
+        run_again = log[last:]
+        n = min(len(run_again), len(expected))
+        self.assertGreater(n, len(expected) - 3, "it played to its end")
+        self.assertEqual(run_again[:n], expected[:n])
+
+
 # --- nothing grows, every fault ends the page ----------------------------------------------
 
 # Pointer moves sent through the page's own handler, `count` of them in

@@ -1,4 +1,4 @@
-#include "platform/headless/whole_file.h"
+#include "platform/live/whole_file.h"
 #include "platform/live/utf8_path.h"
 
 #include <fcntl.h>

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/headless/png_shot.h"
-#include "platform/headless/whole_file.h"
+#include "platform/live/png_shot.h"
+#include "platform/live/whole_file.h"
 
 namespace {
 

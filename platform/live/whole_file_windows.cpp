@@ -1,4 +1,4 @@
-// Writing a file whole or not at all (platform/headless/whole_file.h), on
+// Writing a file whole or not at all (platform/live/whole_file.h), on
 // Windows: the C runtime's exclusive create, and MoveFileEx, since a plain
 // rename there refuses to replace a file. Paths are UTF-8, the program's
 // code page (its manifest says so).
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/headless/whole_file.h"
+#include "platform/live/whole_file.h"
 #include "platform/live/utf8_path.h"
 
 namespace {

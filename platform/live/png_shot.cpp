@@ -1,11 +1,11 @@
-#include "platform/headless/png_shot.h"
+#include "platform/live/png_shot.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/headless/whole_file.h"
+#include "platform/live/whole_file.h"
 
 namespace {
 

@@ -1,0 +1,42 @@
+// A recording watched in the page as on the desktop: dropped on the page it
+// plays from its start; while one plays (a dropped one or the page's
+// ?script=), Space pauses and goes on, + and - change the speed (1/4x to
+// 16x), Right and Left jump 10 s on and back, Home starts it again. The keys
+// go to the machine as their own kind of event (platform/web/page_bindings.h,
+// PageEvent::replay_key = 7, numbered as platform/live/replay_control.h's keys);
+// the game never sees them. The title of the page shows where the recording
+// is, its length and the speed. Veklija.replay.play(text) (window.veklija.replay.play in the
+// page's test hooks) is the drop for tests.
+(function () {
+  'use strict';
+  var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5 };
+  var replay = Veklija.replay = { active: false, pending: null, title: '' };
+
+  function wake() { if (Veklija.waker) Veklija.waker(1); }
+
+  replay.play = function (text) {
+    replay.pending = String(text);
+    wake();
+  };
+  // The test hooks: window.veklija.replay.play(text), .title, .active.
+  Veklija.test.replay = replay;
+
+  // Before the page's own key handler (capture, on the window): these keys
+  // are the player's controls, not the game's.
+  window.addEventListener('keydown', function (e) {
+    if (!replay.active || e.ctrlKey || e.altKey || e.metaKey) return;
+    var key = keys[e.key];
+    if (key === undefined) return;
+    e.preventDefault();
+    e.stopPropagation();
+    if (e.repeat && (key === 0 || key === 5)) return;
+    Veklija.arrive(7, key, 0);
+  }, true);
+
+  window.addEventListener('dragover', function (e) { e.preventDefault(); });
+  window.addEventListener('drop', function (e) {
+    e.preventDefault();
+    var file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (file) file.text().then(replay.play);
+  });
+})();
