@@ -33,7 +33,12 @@ void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us
     // idles as it says. A replay is read as the clock comes to it, so its
     // next moment is not known ahead: it idles as it always did.
     if (quantum_us == idle_quantum_us && !replay_ && only_polling() && !frozen()) {
-        clock_.idle_until_input(frame_origin_us(), [this] { return next_input_us(); });
+        // A replay begun while asleep (a recording dropped on the window or
+        // the page) ends the sleep: the next poll takes it from there.
+        clock_.idle_until_input(frame_origin_us(), [this]() -> std::optional<std::uint64_t> {
+            if (replay_ || restart_pending_) return clock_.now_us();
+            return next_input_us();
+        });
         return;
     }
     const std::optional<std::uint64_t> input = next_input_us();

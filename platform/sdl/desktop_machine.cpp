@@ -252,6 +252,9 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
         const std::uint64_t in_us = *repeat_ms > ticks ? std::uint64_t{*repeat_ms - ticks} * 1000u : 0;
         deadline = std::min(deadline, desktop_clock_us() + in_us);
     }
+    // A resize settling is seen to here too: the title screen may sleep on
+    // until the next key.
+    if (resize_settles_at_us_ != 0) deadline = std::min(deadline, resize_settles_at_us_);
     for (;;) {
         const std::uint64_t now = desktop_clock_us();
         speaker_.rest_if_quiet(now);
@@ -269,6 +272,7 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
         }
     }
     gamepad_repeats();
+    if (resize_settles_at_us_ != 0 && desktop_clock_us() >= resize_settles_at_us_) save_window_size();
     return false;
 }
 
