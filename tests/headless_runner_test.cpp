@@ -1,6 +1,7 @@
 // The scripted-session runner: its script language, when scripted input
 // and dumps reach the program, what its shots and state files hold, and the
 // runner binary's handling of bad scripts.
+// Over 300 lines: the runner's language and its binary share fixtures here.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,5 +1,6 @@
 // Keyboard, mouse, speaker, waits, random numbers and memory, through the
 // routines the game calls and what they leave in the emulated PC.
+// Over 300 lines: one suite for the services, grouped by routine.
 #include <gtest/gtest.h>
 
 #include <set>

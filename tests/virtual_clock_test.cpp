@@ -1,6 +1,7 @@
 // The clock every machine shares: the frame rule, the virtual clock's waits
 // and idle quanta, pacing against a wall clock (here a plain number, no real
 // time), lag drop, freezing, and input stamped on arrival.
+// Over 300 lines: one suite for the one clock, its cases side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // letters built from the ASCII glyphs plus marks, a few symbols, the box
 // drawing and block characters, and a small neutral diamond for the rest.
 // All in Hershey units (y down, x-height at -5, capitals at -12, baseline 9).
+// Long because it is a table: one short entry a glyph, 128 of them.
 
 #include <cmath>
 #include <numbers>

@@ -5,6 +5,10 @@
 //
 // For tests, window.veklija exposes what the page saw and did (frames, the
 // speaker's timeline, the keys it delivered, the script's shots and states).
+//
+// Over 300 lines: the page's core in one piece (its picture, input queue,
+// speaker and end share the one Veklija object); touch controls, pads,
+// layout, offline and dropped recordings are files of their own.
 
 var Veklija = (function () {
   'use strict';

@@ -7,7 +7,10 @@ loads), and the page as an offline app (service worker and its cache).
     test_phone.py HEADLESS_BINARY WEB_BUILD_DIR GROUP
 
 GROUP is one of the test classes below. Exits 77 (skipped) when the web
-build or Chromium is missing."""
+build or Chromium is missing.
+
+Over 300 lines: the phone's groups share one page, browser and fixtures.
+"""
 
 import json
 import os

@@ -5,7 +5,10 @@ state and schedule the same tones.
     test_web.py HEADLESS_BINARY WEB_BUILD_DIR GROUP
 
 GROUP is one of the test classes below. Exits 77 (skipped) when the web
-build or Chromium is missing."""
+build or Chromium is missing.
+
+Over 300 lines: the browser groups share one page, browser and fixtures.
+"""
 
 import base64
 import json
