@@ -1,5 +1,5 @@
-// Game controllers through the browser's Gamepad API. Each animation frame
-// the pads are read and any change of a pad's buttons or axes is handed to
+// Game controllers through the browser's Gamepad API. While a pad is there,
+// each animation frame the pads are read and any change of a pad's buttons or axes is handed to
 // the machine, which turns it into keys by the desktop's very mapping
 // (platform/live/pad_keys.h: the d-pad and left stick the arrows with their dead
 // zone and repeat, A Enter, B and Back Esc, Start Tab, X 'O', Y 'I', the
@@ -30,6 +30,7 @@
             pair(axis16(value(pad.buttons[triggers[0]])), axis16(value(pad.buttons[triggers[1]])))];
   }
 
+  // Reads every pad and hands over what changed; says whether any is there.
   function poll() {
     var pads = [];
     try { pads = navigator.getGamepads ? navigator.getGamepads() : []; } catch (err) { pads = []; }
@@ -51,6 +52,7 @@
       delete last[index];
       page.arrive(6, +index, 0);
     }
+    return Object.keys(seen).length > 0;
   }
 
   var helpShown = false;
@@ -63,8 +65,17 @@
     setTimeout(function () { help.hidden = true; }, 7000);
   }
 
+  // The browser tells of a pad only once it is there (for most, once a
+  // button on it is pressed), so with none the page reads nothing: an
+  // animation frame for each read would keep the whole browser awake.
+  var polling = false;
   function frame() {
-    poll();
+    polling = poll();
+    if (polling) requestAnimationFrame(frame);
+  }
+  function startPolling() {
+    if (polling) return;
+    polling = true;
     requestAnimationFrame(frame);
   }
 
@@ -73,9 +84,9 @@
     window.addEventListener('gamepadconnected', function () {
       if (page.touch) page.touch.hide();
       showHelp();
-      poll();
+      if (poll()) startPolling();
     });
-    window.addEventListener('gamepaddisconnected', poll);
-    requestAnimationFrame(frame);
+    window.addEventListener('gamepaddisconnected', function () { if (poll()) startPolling(); });
+    if (poll()) startPolling();
   });
 })(Veklija);

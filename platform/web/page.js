@@ -29,7 +29,7 @@ var Veklija = (function () {
       firstFrameMs: -1, presents: 0,
       pointer: { x: 0, y: 0, visible: false },
       shots: {}, states: {}, tones: [], keys: [],
-      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null, devLog: []
+      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null, devLog: [], audioRests: 0, audioWakes: 0
     }
   };
 
@@ -224,12 +224,18 @@ var Veklija = (function () {
   ].join('\n');
 
   page.unlockAudio = function () { unlockAudio(); };
-  var audio = { ctx: null, node: null, anchorUs: 0, anchorSample: -1, lastSample: 0, lastHz: 0 };
+  var audio = { ctx: null, node: null, anchorUs: 0, anchorSample: -1, lastSample: 0, lastHz: 0,
+                resting: false, waking: false, held: [], restTimer: 0 };
   var leadSeconds = 0.05;  // room for the next render quantum and the hand-over
+  // After this long in silence (the stop's fade and the filters long settled)
+  // the audio context is suspended: a running one keeps the browser's audio
+  // threads at work, a few per cent of a core, for nothing. The next tone
+  // wakes it.
+  var restAfterSeconds = 0.5;
 
   function unlockAudio() {
     if (audio.ctx) {
-      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+      if (audio.ctx.state === 'suspended' && !document.hidden && !audio.resting) audio.ctx.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -245,8 +251,41 @@ var Veklija = (function () {
         { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions: { wasm: bytes.buffer } });
       node.connect(audio.ctx.destination);
       audio.node = node;
-      if (audio.ctx.state === 'suspended') audio.ctx.resume();
+      if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
+      restSoon();
     }).catch(function () {});
+  }
+
+  // Looks again once the last change has sounded and the silence has lasted.
+  function restSoon() {
+    clearTimeout(audio.restTimer);
+    if (!audio.node || audio.lastHz !== 0) return;
+    var ahead = Math.max(0, audio.lastSample / audio.ctx.sampleRate - audio.ctx.currentTime);
+    audio.restTimer = setTimeout(rest, (ahead + restAfterSeconds) * 1000);
+  }
+
+  function rest() {
+    if (audio.lastHz !== 0 || audio.held.length || audio.ctx.state !== 'running') return;
+    if (audio.ctx.currentTime * audio.ctx.sampleRate < audio.lastSample) { restSoon(); return; }
+    audio.resting = true;
+    page.test.audioRests++;
+    audio.ctx.suspend();
+  }
+
+  // A tone while the context rests (or is on its way back) waits for it to
+  // run: changes go to the worklet in their order, spaced as they came.
+  function wakeAudio() {
+    if (audio.waking) return;
+    audio.waking = true;
+    audio.ctx.resume().then(function () {
+      audio.waking = false;
+      audio.resting = false;
+      page.test.audioWakes++;
+      var held = audio.held;
+      audio.held = [];
+      held.forEach(function (c) { place(c[0], c[1]); });
+      restSoon();
+    }, function () { audio.waking = false; });
   }
 
   // A speaker change at virtual time atUs. Changes keep their spacing in
@@ -254,6 +293,17 @@ var Veklija = (function () {
   // audio clock moves only in silence, or when a change would land in the
   // past.
   page.tone = function (atUs, hz) {
+    if (audio.node && (audio.resting || audio.held.length) && !document.hidden) {
+      clearTimeout(audio.restTimer);
+      audio.held.push([atUs, hz]);
+      wakeAudio();
+      return;
+    }
+    place(atUs, hz);
+    restSoon();
+  };
+
+  function place(atUs, hz) {
     var sample = -1;
     if (audio.node && audio.ctx.state === 'running') {
       var rate = audio.ctx.sampleRate;
@@ -274,7 +324,7 @@ var Veklija = (function () {
       audio.node.port.postMessage([sample, hz]);
     }
     page.test.tones.push([atUs, hz, sample]);
-  };
+  }
 
   page.speakerPeak = function () {
     return new Promise(function (resolve) {
@@ -286,7 +336,10 @@ var Veklija = (function () {
 
   function onVisibility() {
     // Time stands still while the page is hidden, and so does the speaker.
-    if (audio.ctx) { if (document.hidden) audio.ctx.suspend(); else audio.ctx.resume(); }
+    if (audio.ctx) {
+      if (document.hidden) audio.ctx.suspend();
+      else if (!audio.resting) { audio.ctx.resume(); restSoon(); }
+    }
     wake(2);
   }
 

@@ -393,6 +393,25 @@ class PadGame(PhonePage):
     def stick(self, x, y):
         self.browser.js(f"testPad.axes[0] = {x}; testPad.axes[1] = {y}; testPad.timestamp++")
 
+    def test_pads_are_read_each_frame_only_while_one_is_there(self):
+        b = self.browser
+        b.before_load(FAKE_PAD + "window.padReads = 0; const read = navigator.getGamepads;"
+                      "navigator.getGamepads = () => { window.padReads++; return read(); };")
+        self.on_phone(844, 390)
+        idle = b.js("padReads")
+        time.sleep(1)
+        self.assertEqual(b.js("padReads"), idle, "with no pad nothing reads them")
+        b.js("testPadPlugged = true; window.dispatchEvent(new Event('gamepadconnected'))")
+        b.wait_for("document.getElementById('touch').hidden", 5, "the pad to be taken")
+        start = b.js("padReads")
+        time.sleep(1)
+        self.assertGreater(b.js("padReads") - start, 20, "a pad there is read each animation frame")
+        b.js("testPadPlugged = false; window.dispatchEvent(new Event('gamepaddisconnected'))")
+        time.sleep(0.3)
+        gone = b.js("padReads")
+        time.sleep(1)
+        self.assertEqual(b.js("padReads"), gone, "once it has gone, nothing reads them again")
+
     def test_a_game_by_pad_alone(self):
         expected = screens_by_runner(RUNNER_SCREENS)
         b = self.browser

@@ -189,6 +189,34 @@ class ScriptedGame(Page):
         self.assertGreater(peak, 0.1)
         self.assertLess(peak, 0.5)
 
+    def test_the_speaker_rests_in_silence_and_wakes_for_the_next_sweep(self):
+        # A block destroyed, three seconds of silence, another destroyed.
+        first = GAME[:GAME.index("key Enter\n")] + "key Enter\nwait 12\n"
+        script = (first + "wait 180\nstate rested.json\nkey Left\nwait 2\nkey Left\nwait 2\nkey Enter\n"
+                  "wait 30\nstate end.json\nwait 600\n")
+        _, _, states = headless(script, states=["rested.json", "end.json"])
+        rested_ms = states["rested.json"]["time_ms"]
+        second = [t for t in states["end.json"]["tones"] if t[0] > rested_ms]
+        self.assertGreater(len(second), 2, "the second block sounds")
+        self.run_script("rest.txt", script)
+        b = self.browser
+        b.started()
+        b.key("Shift", key_code=16)  # unlocks the audio
+        b.wait_for("veklija.states['rested.json'] !== undefined", 60, "the silence")
+        state = eventually(lambda: b.js("veklija.audioState()"), lambda s: s == "suspended", timeout=5)
+        self.assertEqual(state, "suspended", "in silence the audio context rests")
+        self.assertGreaterEqual(b.js("veklija.audioRests"), 1)
+        b.wait_for("veklija.states['end.json'] !== undefined", 60, "the second sweep")
+        rate = b.js("veklija.sampleRate()")
+        tones = eventually(lambda: [t for t in b.js("veklija.tones") if t[0] / 1000 > rested_ms],
+                           lambda t: len(t) == len(second))
+        self.assertEqual([t[1] for t in tones], [PIT_HZ / (PIT_HZ // hz) if hz else 0 for _, hz in second])
+        self.assertTrue(all(t[2] >= 0 for t in tones), "every change of the sweep reaches the speaker")
+        for a, c in zip(tones, tones[1:]):
+            self.assertLessEqual(abs((c[2] - a[2]) - (c[0] - a[0]) * rate / 1e6), 1.0, "spaced as they came")
+        self.assertGreaterEqual(b.js("veklija.audioWakes"), 1, "the sweep woke the context")
+        self.assertGreater(b.js("veklija.speakerPeak()", await_promise=True), 0.1, "and it sounded")
+
     def test_the_developer_log_is_the_runners_line_for_line(self):
         # Every frame presented (its hash over pixels, palette and pointer)
         # and every speaker change, at the same virtual microseconds. An
