@@ -1,8 +1,16 @@
 """Figures of the web build in a headless Chromium (software rendering): the
 page's size, load to the first title frame, the browser's CPU on the title
-screen and in play (and on a blank page, for comparison), and the game's tick rate. Not a test: it prints a table.
+screen and in play, and the game's tick rate. Not a test: it prints a table.
 
-    measure_web.py WEB_BUILD_DIR [SECONDS_OF_CPU [SECONDS_OF_TICKS]]"""
+The CPU rows stand above blank pages measured the same way: about:blank; an
+empty page from the same server, navigated to from about:blank as the game
+is (Chromium keeps working for some seconds after a navigation, so every
+row waits SETTLE_S before it counts); the empty page listening for game
+controllers (Chromium's pad service then reads the pads 250 times a second,
+whatever the page does); and that page with a bare 60 Hz setTimeout loop,
+what any page costs that wakes once a frame.
+
+    measure_web.py WEB_BUILD_DIR [SECONDS_OF_CPU [SECONDS_OF_TICKS [SETTLE_S]]]"""
 
 import gzip
 import os
@@ -27,6 +35,22 @@ def cpu_seconds(pids):
     return total / CLOCK_TICKS
 
 
+BLANK_PAGES = {
+    "blank.html": "<!doctype html><title>blank</title>",
+    "pads.html": "<!doctype html><title>pads</title><script>addEventListener('gamepadconnected', () => {});</script>",
+    "timer.html": ("<!doctype html><title>timer</title><script>addEventListener('gamepadconnected', () => {});"
+                   "(function tick() { const t = performance.now(), next = Math.ceil((t + 0.5) / (1000 / 60)) * (1000 / 60);"
+                   " setTimeout(tick, Math.round(next - t)); })();</script>"),
+}
+
+
+def idle_share(browser, seconds):
+    pids = browser.pids()
+    start_cpu, start = cpu_seconds(pids), time.monotonic()
+    time.sleep(seconds)
+    return 100 * (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start)
+
+
 def cpu_share(browser, seconds):
     """The browser's CPU share over the time, with the page's sleeps and presents a second."""
     pids = browser.pids()
@@ -37,13 +61,20 @@ def cpu_share(browser, seconds):
     share = 100 * (cpu_seconds(pids) - start_cpu) / wall
     sleeps = (browser.js("veklija.sleeps") - sleeps) / wall
     presents = (browser.js("veklija.presents") - presents) / wall
-    return f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second)"
+    return share, f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second)"
+
+
+def above(share, baselines):
+    return (f"; above about:blank {share - baselines['about:blank']:.1f}, above the empty page "
+            f"{share - baselines['blank.html']:.1f}, above it listening for pads {share - baselines['pads.html']:.1f}, "
+            f"above its 60 Hz loop {share - baselines['timer.html']:.1f}")
 
 
 def main():
     build = sys.argv[1]
     cpu_s = float(sys.argv[2]) if len(sys.argv) > 2 else 20
     ticks_s = float(sys.argv[3]) if len(sys.argv) > 3 else 60
+    settle_s = float(sys.argv[4]) if len(sys.argv) > 4 else 10
     rows = []
     total_raw = total_gz = 0
     for name in ("veklija.wasm", "veklija.js", "index.html", "manifest.webmanifest", "service_worker.js"):
@@ -54,17 +85,25 @@ def main():
         rows.append((f"page size: {name}", f"{len(data):,} bytes, {gz:,} gzipped"))
     rows.append(("page size in all (icons aside)", f"{total_raw:,} bytes, {total_gz:,} gzipped"))
 
-    site = Site(build)
+    site = Site(build, BLANK_PAGES)
     browser = Browser(1280, 960)
     try:
-        # What the browser costs with nothing to run: the row the others stand above.
+        # What the browser costs with nothing to run: the rows the others stand above.
+        baselines = {}
+        # about:blank last: the browser's own start-up goes on for a while.
+        for name, what in (("blank.html", "an empty page from the same server"),
+                           ("pads.html", "the empty page listening for game controllers"),
+                           ("timer.html", "that page with a bare 60 Hz setTimeout loop"),
+                           ("about:blank", "a blank page (about:blank)")):
+            browser.send("Page.navigate", url="about:blank")
+            time.sleep(1)
+            if name != "about:blank":
+                browser.send("Page.navigate", url=f"http://127.0.0.1:{site.port}/{name}")
+            time.sleep(settle_s)
+            baselines[name] = idle_share(browser, cpu_s)
+            rows.append((f"browser CPU on {what}, {cpu_s:.0f} s", f"{baselines[name]:.1f} % of one core"))
         browser.send("Page.navigate", url="about:blank")
-        time.sleep(2)
-        pids = browser.pids()
-        start_cpu, start = cpu_seconds(pids), time.monotonic()
-        time.sleep(cpu_s)
-        blank = 100 * (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start)
-        rows.append((f"browser CPU on a blank page (about:blank), {cpu_s:.0f} s", f"{blank:.1f} % of one core"))
+        time.sleep(1)
         loads = []
         for _ in range(5):
             browser.open(site.url(f"?seed=1&n={len(loads)}"))
@@ -73,11 +112,13 @@ def main():
         loads.sort()
         rows.append(("load to the first title frame (5 loads, served locally)",
                      f"median {loads[2]:.0f} ms (from {loads[0]:.0f} to {loads[-1]:.0f})"))
-        time.sleep(2)
-        rows.append((f"browser CPU on the title screen, {cpu_s:.0f} s", cpu_share(browser, cpu_s)))
+        time.sleep(settle_s)
+        share, title = cpu_share(browser, cpu_s)
+        rows.append((f"browser CPU on the title screen, {cpu_s:.0f} s", title + above(share, baselines)))
         browser.char(" ")
-        time.sleep(1)
-        rows.append((f"browser CPU in play, {cpu_s:.0f} s", cpu_share(browser, cpu_s)))
+        time.sleep(3)  # and the speaker's audio context at rest after the key that started it
+        share, play = cpu_share(browser, cpu_s)
+        rows.append((f"browser CPU in play, {cpu_s:.0f} s", play + above(share, baselines)))
         start_frames, start_virtual = browser.js("veklija.framesWaited"), browser.js("veklija.virtualMs")
         start = time.monotonic()
         time.sleep(ticks_s)
