@@ -23,6 +23,7 @@
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
 #include "platform/script/replay_file.h"
+#include "platform/script/script_schedule.h"
 #include "platform/script/script_recorder.h"
 
 namespace {
@@ -65,9 +66,11 @@ public:
     // Called at each sleep that would reach its wall moment (a window shown
     // again, say): answers true when it changed something, ending the sleep.
     std::function<bool(std::uint64_t until)> during_sleep;
+    int sleeps = 0;
 
     std::uint64_t wall_us() override { return wall; }
     bool sleep_until(std::uint64_t until) override {
+        ++sleeps;
         if (next_ < arrivals.size() && arrivals[next_].wall_us < until) {
             wall = std::max(wall, arrivals[next_].wall_us);
             take_events();
@@ -353,6 +356,43 @@ TEST(LiveSession, APurePollingLoopSleepsUntilTheInputAndReadsItWhereTheWalkWould
     EXPECT_EQ(live.watch.seen[0], (Delivery{arrival, walked, TimedInput::Kind::key, 'a'}));
     EXPECT_LT(idles, 30) << "the loop's idles were walked, not skipped";
     EXPECT_EQ(idles % idle_skip_multiple, idle_polls_before(0, arrival) % idle_skip_multiple + 1);
+}
+
+TEST(LiveSession, AReplayInAPurePollingLoopSleepsUntilItsNextKeyAndDeliversItWhereTheWalkWould) {
+    // Read as the clock comes to it: between its keys the timeline is empty
+    // and the session sleeps until where the reading stands.
+    const std::string recording = "wait 42\nkey a\nwait 300\nkey b\nwait 13\nkey c\nwait 600\n";
+    struct Run {
+        std::vector<Delivery> seen;
+        int sleeps;
+    };
+    auto run = [&](bool pure) {
+        ScriptStream stream(bytes_of(recording));
+        EXPECT_TRUE(stream.check());
+        // Without a PC the session cannot tell the loop only polls: it walks.
+        HeadlessMachine machine;
+        if (pure) boot_pc(machine);
+        Live live;
+        InputTimeline timeline;
+        stream.attach(timeline, {});
+        live.session.replay(std::move(timeline), false);
+        InputSink sink = pure ? InputSink{pc().keys, pc().mouse} : live.pc.sink;
+        for (int idles = 0; live.watch.seen.size() < 3 && idles < 100000; ++idles) {
+            live.session.pump(sink);
+            while (sink.keys.waiting()) sink.keys.take();  // the loop reads what came
+            live.session.idle(next_frame_offset_us(live.session.now_us()));
+        }
+        if (pure) detach_machine();
+        return Run{live.watch.seen, live.host.sleeps};
+    };
+    const Run walked = run(false);
+    const Run slept = run(true);
+    ASSERT_EQ(walked.seen.size(), 3u);
+    EXPECT_EQ(slept.seen, walked.seen);
+    EXPECT_GT(walked.sleeps, 300) << "walking, the host sleeps once a frame";
+    // Each skip is a whole number of idle_skip_multiple polls; the few
+    // polls left before a key are slept one by one.
+    EXPECT_LE(slept.sleeps, 3 * static_cast<int>(idle_skip_multiple + 1)) << "a few sleeps for each key";
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink, const Deliver
     return false;
 }
 
+std::optional<std::uint64_t> InputTimeline::earliest_to_come() const {
+    if (!events_.empty()) return events_.front().time_us;
+    if (horizon_) return horizon_();
+    return std::nullopt;
+}
+
 std::size_t InputTimeline::undelivered() const {
     std::size_t n = 0;
     for (const TimedInput& e : events_) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "platform/pc/machine.h"
 
@@ -46,11 +47,19 @@ public:
     // it is handed, so a timeline may be moved with its feed.
     using Feed = std::function<void(std::uint64_t now_us, InputTimeline& timeline)>;
     void set_feed(Feed feed) { feed_ = std::move(feed); }
+    // Where a feed has read up to: nothing it adds later comes before that
+    // moment; none once it has nothing more to add.
+    using Horizon = std::function<std::optional<std::uint64_t>()>;
+    void set_horizon(Horizon horizon) { horizon_ = std::move(horizon); }
+    // The earliest moment an event still to come can have: the next one's,
+    // else the feed's horizon; none when nothing more can come.
+    std::optional<std::uint64_t> earliest_to_come() const;
 
 private:
     std::deque<TimedInput> events_;
     std::uint64_t last_time_us_ = 0;
     Feed feed_;
+    Horizon horizon_;
 };
 
 // A cursor in time over a timeline, as a script writes it: everything is

@@ -30,14 +30,16 @@ void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us
         return;
     }
     // The skip counts polls of the usual quantum; a script's own quantum
-    // idles as it says. A replay is read as the clock comes to it, so its
-    // next moment is not known ahead: it idles as it always did.
-    if (quantum_us == idle_quantum_us && !replay_ && only_polling() && !frozen()) {
-        // A replay begun while asleep (a recording dropped on the window or
-        // the page) ends the sleep: the next poll takes it from there.
-        clock_.idle_until_input(frame_origin_us(), [this]() -> std::optional<std::uint64_t> {
-            if (replay_ || restart_pending_) return clock_.now_us();
-            return next_input_us();
+    // idles as it says. A replay sleeps until its next event, or until
+    // where its reading stands when nothing read is left.
+    if (quantum_us == idle_quantum_us && only_polling() && !frozen()) {
+        // A replay begun or ended while asleep (a recording dropped on the
+        // window or the page), or one started again, ends the sleep: the
+        // next poll takes it from there.
+        const bool replaying_now = replay_.has_value();
+        clock_.idle_until_input(frame_origin_us(), [this, replaying_now]() -> std::optional<std::uint64_t> {
+            if (replay_.has_value() != replaying_now || restart_pending_ || !in_sight_) return clock_.now_us();
+            return next_input_us(true);
         });
         return;
     }
@@ -45,14 +47,18 @@ void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us
     clock_.idle(frame_boundary_us, quantum_us, !input || *input > frame_boundary_us);
 }
 
-std::optional<std::uint64_t> LiveSession::next_input_us() const {
+std::optional<std::uint64_t> LiveSession::next_input_us(bool unread_too) const {
     std::optional<std::uint64_t> next;
     if (!live_.empty()) next = live_.next_time_us();
+    if (!replay_) return next;
     // A close the session passes by is no input to wait for.
-    if (replay_ && !replay_->empty() && (replay_ends_session_ || !replay_->next_is_close())) {
-        const std::uint64_t t = replay_->next_time_us();
-        if (!next || t < *next) next = t;
+    std::optional<std::uint64_t> t;
+    if (!replay_->empty()) {
+        if (replay_ends_session_ || !replay_->next_is_close()) t = replay_->next_time_us();
+    } else if (unread_too) {
+        t = replay_->earliest_to_come();
     }
+    if (t && (!next || *t < *next)) next = t;
     return next;
 }
 

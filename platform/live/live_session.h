@@ -161,8 +161,10 @@ private:
     bool holds_still() override;
 
     void delivered(const TimedInput& e, bool kept, const InputSink& sink);
-    // The moment of the next input to deliver (a close that ends the session too).
-    std::optional<std::uint64_t> next_input_us() const;
+    // The moment of the next input to deliver (a close that ends the session
+    // too). `unread_too`: with nothing of the replay's left on its timeline,
+    // the moment its reading stands at (nothing unread comes before it).
+    std::optional<std::uint64_t> next_input_us(bool unread_too = false) const;
     // Before virtual time moves to target_us: a restart due, a run unseen,
     // or back in sight; answers true when the clock was moved unpaced.
     bool before_moving_to(std::uint64_t target_us);

@@ -63,15 +63,26 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us, 
 }
 
 void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next_input) {
-    std::optional<std::uint64_t> input = next_input();
-    while (!input) {
-        host_.sleep_until(host_.wall_us() + hold_still_check_us);
-        input = next_input();
+    // Asks again at every early wake: what comes may change while asleep
+    // (input arriving, a replay's controls, the host holding still).
+    std::uint64_t target = 0;
+    for (;;) {
+        const std::uint64_t wall = host_.wall_us();
+        const std::optional<std::uint64_t> input = next_input();
+        if (!input) {
+            host_.sleep_until(wall + hold_still_check_us);
+            continue;
+        }
+        const std::uint64_t now = clock_.now_us();
+        target = *input > now && now >= origin_us ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
+                                                  : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
+        // Holding still, the pacer freezes there, as it does for any wait.
+        if (host_.holds_still()) break;
+        const std::uint64_t due = pacer_.wall_for(target);
+        if (wall >= due) break;
+        host_.sleep_until(due);
     }
     const std::uint64_t now = clock_.now_us();
-    const std::uint64_t target = *input > now && now >= origin_us
-                                     ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
-                                     : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
     if (observer_ != nullptr && target > now + 1) {
         const std::int64_t through = frame_at(target - 1);
         observer_->passed(through, pacer_.wall_for(frame_start_us(through)));

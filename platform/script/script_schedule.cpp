@@ -85,6 +85,11 @@ void ScriptStream::attach(InputTimeline& timeline, const ScriptOutputs& outputs)
     next_command_ = 0;
     closed_ = false;
     timeline.set_feed([this](std::uint64_t now_us, InputTimeline& fed) { feed(now_us, fed); });
+    // The commands not read yet come at the schedule's cursor or later.
+    timeline.set_horizon([this]() -> std::optional<std::uint64_t> {
+        if (closed_) return std::nullopt;
+        return cursor_us_;
+    });
 }
 
 std::uint64_t ScriptStream::length_us() {

@@ -54,7 +54,7 @@ public:
 
     // From here on the timeline reads the script's commands before each
     // delivery, up to the moment delivered, and closes the window after the
-    // last. The stream must outlive the timeline's use. Attached again, it
+    // last; its horizon is where the reading stands. The stream must outlive the timeline's use. Attached again, it
     // reads from the start again (a recording watched from its start again).
     void attach(InputTimeline& timeline, const ScriptOutputs& outputs);
     // The virtual moment the script's close comes at (its length), read
