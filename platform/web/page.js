@@ -68,10 +68,20 @@ var Veklija = (function () {
     c.drawImage(page.frame, 0, 0, page.screen.width, page.screen.height);
   };
 
-  page.present = function (rgba, x, y, visible) {
-    var image = new ImageData(new Uint8ClampedArray(rgba), W, H);
-    page.frame.getContext('2d').putImageData(image, 0, 0);
-    page.draw();
+  // A picture of which only the rectangle (left, top, width, height)
+  // changed: just that goes into the frame and onto the screen, so the
+  // browser has only that to draw again.
+  page.present = function (rgba, x, y, visible, left, top, width, height) {
+    if (!page.image) page.image = new ImageData(W, H);
+    if (width > 0 && height > 0) {
+      page.image.data.set(rgba.subarray(top * W * 4, (top + height) * W * 4), top * W * 4);
+      page.frame.getContext('2d').putImageData(page.image, 0, 0, left, top, width, height);
+      if (page.screen) {
+        var c = page.screen.getContext('2d'), s = page.screen.width / W;
+        c.imageSmoothingEnabled = false;
+        c.drawImage(page.frame, left, top, width, height, left * s, top * s, width * s, height * s);
+      }
+    }
     var t = page.test;
     t.presents++;
     if (t.firstFrameMs < 0) t.firstFrameMs = performance.now();  // since the page began to load
@@ -454,6 +464,10 @@ var Veklija = (function () {
   page.test.trapSoon = function () { Module['_veklija_test_trap_soon'](); };
   page.test.stateNow = function () { return JSON.parse(UTF8ToString(Module['_veklija_state_now']())); };
   page.test.sampleRate = function () { return audio.ctx ? audio.ctx.sampleRate : 0; };
-  page.test.audioState = function () { return audio.ctx ? audio.ctx.state : 'none'; };
+  // The audio context's state; 'resting' when the page suspended it in silence.
+  page.test.audioState = function () {
+    if (!audio.ctx) return 'none';
+    return audio.resting && audio.ctx.state === 'suspended' ? 'resting' : audio.ctx.state;
+  };
   return page;
 })();

@@ -10,9 +10,11 @@ extern "C" {
 // out, 1 when host input arrived, 2 when the page was hidden or shown.
 int veklija_page_sleep(int ms);
 int veklija_page_hidden();
-// A 640 x 480 RGBA picture, the pointer already drawn in; where the pointer
-// is, for the test hooks.
-void veklija_page_present(const std::uint8_t* rgba, int pointer_x, int pointer_y, int pointer_visible);
+// A 640 x 480 RGBA picture, the pointer already drawn in, of which only the
+// rectangle x, y, w, h changed since the last (w 0: nothing did); where the
+// pointer is, for the test hooks.
+void veklija_page_present(const std::uint8_t* rgba, int pointer_x, int pointer_y, int pointer_visible, int x, int y,
+                          int w, int h);
 // The next host event: fills kind, a, b, c, d and the wall-clock time it
 // arrived and answers 1, or answers 0 when there is none.
 int veklija_page_take_input(int* kind_a_b_c_d, double* arrived_ms);

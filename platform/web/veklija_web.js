@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
 
   veklija_page_hidden: function () { return document.hidden ? 1 : 0; },
 
-  veklija_page_present: function (rgba, x, y, visible) {
-    Veklija.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), x, y, visible);
+  veklija_page_present: function (rgba, x, y, visible, left, top, width, height) {
+    Veklija.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), x, y, visible, left, top, width, height);
   },
 
   veklija_page_take_input: function (fields, arrivedMs) {

@@ -19,14 +19,59 @@
 
 namespace {
 
-// Video memory as RGBA bytes (ImageData's order) through the palette.
-void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& palette, std::uint32_t* out) {
-    std::uint32_t colours[16];
+struct PictureRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The palette as RGBA words (ImageData's byte order).
+std::array<std::uint32_t, 16> rgba_colours(const std::array<std::uint8_t, 16>& palette) {
+    std::array<std::uint32_t, 16> colours{};
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t rgb = ega_to_rgb(palette[i]);
         colours[i] = 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
     }
+    return colours;
+}
+
+// Video memory as RGBA bytes through the palette.
+void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& palette, std::uint32_t* out) {
+    const std::array<std::uint32_t, 16> colours = rgba_colours(palette);
     for (int i = 0; i < screen_width * screen_height; ++i) out[i] = colours[pixels[i] & 15];
+}
+
+// The same over the picture last handed over, answering the rectangle of
+// what changed (empty when nothing did).
+PictureRect to_rgba_changes(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& palette,
+                            std::uint32_t* out) {
+    const std::array<std::uint32_t, 16> colours = rgba_colours(palette);
+    PictureRect changed;
+    int left = screen_width, right = 0, top = screen_height, bottom = 0;
+    for (int y = 0; y < screen_height; ++y) {
+        const std::uint8_t* from = pixels + y * screen_width;
+        std::uint32_t* to = out + y * screen_width;
+        int first = -1, last = -1;
+        for (int x = 0; x < screen_width; ++x) {
+            const std::uint32_t c = colours[from[x] & 15];
+            if (to[x] == c) continue;
+            to[x] = c;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (right > left) changed = {left, top, right - left, bottom - top};
+    return changed;
+}
+
+PictureRect united(const PictureRect& a, const PictureRect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
 SessionConfig config_for(const WebSetup& setup) {
@@ -54,8 +99,10 @@ void WebMachine::schedule(ScriptStream& script) {
     scripted_ = true;
     ScriptOutputs outputs;
     outputs.shot = [this](const std::string& name) {
+        // The shot borrows the picture: the next present is a whole one.
         to_rgba(pc().video.pixels.data(), pc().video.palette, picture_.data());
         veklija_page_shot(name.c_str(), reinterpret_cast<const std::uint8_t*>(picture_.data()));
+        whole_next_ = true;
     };
     outputs.state = [this](const std::string& name) {
         const std::string above = state_members_ ? state_members_() : std::string{};
@@ -80,10 +127,21 @@ bool WebMachine::replay_from_start(InputTimeline& input) {
 
 void WebMachine::present(const FrameView& frame) {
     if (frame.pixels == nullptr || frame.palette == nullptr || !session_.in_sight()) return;
-    to_rgba(frame.pixels, *frame.palette, picture_.data());
-    if (frame.pointer_visible) draw_pointer_arrow(picture_.data(), frame.pointer_x, frame.pointer_y, 0xFF000000u, 0xFFFFFFFFu);
+    // Only what changed goes to the canvas: the picture against the last
+    // one, where the arrow was included, and where it is now.
+    PictureRect changed = to_rgba_changes(frame.pixels, *frame.palette, picture_.data());
+    if (whole_next_) changed = {0, 0, screen_width, screen_height};
+    whole_next_ = false;
+    if (frame.pointer_visible) {
+        draw_pointer_arrow(picture_.data(), frame.pointer_x, frame.pointer_y, 0xFF000000u, 0xFFFFFFFFu);
+        const int x = std::clamp(frame.pointer_x, 0, screen_width), y = std::clamp(frame.pointer_y, 0, screen_height);
+        const PictureRect arrow{x, y, std::min(pointer_arrow_width, screen_width - x),
+                                std::min(pointer_arrow_height, screen_height - y)};
+        changed = united(changed, arrow);
+    }
     veklija_page_present(reinterpret_cast<const std::uint8_t*>(picture_.data()), frame.pointer_x, frame.pointer_y,
-                         frame.pointer_visible ? 1 : 0);
+                         frame.pointer_visible ? 1 : 0, changed.x, changed.y, std::max(changed.w, 0),
+                         std::max(changed.h, 0));
 }
 
 void WebMachine::take_events() {
@@ -203,6 +261,7 @@ void WebMachine::show_replay_title() {
 
 void WebMachine::back_in_sight() {
     EmulatedPc& p = pc();
+    whole_next_ = true;
     if (!p.graphics_mode) return;
     FrameView frame;
     frame.pixels = p.video.pixels.data();

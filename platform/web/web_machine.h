@@ -83,7 +83,8 @@ private:
     std::vector<PadKeyPress> pad_keys_;
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
-    std::vector<std::uint32_t> picture_;
+    std::vector<std::uint32_t> picture_;  // the picture last handed to the page, the arrow in it
+    bool whole_next_ = true;               // the next present hands the whole picture over
     std::string title_;
     double title_wall_ms_ = -1;
     // The script or recording playing, read again from its start for a jump

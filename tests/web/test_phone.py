@@ -64,6 +64,23 @@ RUNNER_SCREENS = {
 }
 
 
+# Pixels where the screen canvas, read at each game pixel's centre, is not the frame's.
+SCREEN_AGAINST_FRAME = """
+(() => {
+  const screen = document.getElementById('screen'), s = screen.width / 640;
+  const shown = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+  const frame = Veklija.frame.getContext('2d').getImageData(0, 0, 640, 480).data;
+  let differ = 0;
+  for (let y = 0; y < 480; y++)
+    for (let x = 0; x < 640; x++) {
+      const a = (y * 640 + x) * 4, b = ((y * s + (s >> 1)) * screen.width + x * s + (s >> 1)) * 4;
+      if (shown[b] !== frame[a] || shown[b + 1] !== frame[a + 1] || shown[b + 2] !== frame[a + 2]) differ++;
+    }
+  return differ;
+})()
+"""
+
+
 class PhonePage(Page):
     width, height = 844, 390
 
@@ -100,6 +117,9 @@ class PhonePage(Page):
         self.settle()
         self.assertSamePicture(self.browser.frame(), test_web.mask_pointer(expected, self.browser.js("veklija.pointer")),
                                what)
+        # What the player sees, the frame drawn a changed rectangle at a time
+        # onto the screen at its whole multiple, is that frame pixel for pixel.
+        self.assertEqual(self.browser.js(SCREEN_AGAINST_FRAME), 0, f"{what}: the screen canvas differs from the frame")
 
 
 # --- layout ------------------------------------------------------------------------------
@@ -241,7 +261,8 @@ class TouchGame(PhonePage):
         for key, name in [("S", "sound"), ("D", "destroy"), ("L", "level")]:
             self.press(key)
             self.assertScreen(expected[name], f"options after {key}")
-        self.assertEqual(b.js("veklija.audioState()"), "running", "the first touch started the sound")
+        # Running, or already at rest in the silence since.
+        self.assertIn(b.js("veklija.audioState()"), ("running", "resting"), "the first touch started the sound")
         self.press("Enter")  # any other key closes them
         self.assertScreen(expected["title"], "title again")
         # The instructions by I: page 1 first, then 2 and 3.

@@ -203,8 +203,8 @@ class ScriptedGame(Page):
         b.started()
         b.key("Shift", key_code=16)  # unlocks the audio
         b.wait_for("veklija.states['rested.json'] !== undefined", 60, "the silence")
-        state = eventually(lambda: b.js("veklija.audioState()"), lambda s: s == "suspended", timeout=5)
-        self.assertEqual(state, "suspended", "in silence the audio context rests")
+        state = eventually(lambda: b.js("veklija.audioState()"), lambda s: s == "resting", timeout=5)
+        self.assertEqual(state, "resting", "in silence the audio context rests")
         self.assertGreaterEqual(b.js("veklija.audioRests"), 1)
         b.wait_for("veklija.states['end.json'] !== undefined", 60, "the second sweep")
         rate = b.js("veklija.sampleRate()")
