@@ -151,6 +151,33 @@ TEST(LiveSession, HostInputIsStampedOnArrivalAndDeliveredAtTheFirstCallAtOrAfter
     EXPECT_EQ(live.pc.keys.take(), 'a');
 }
 
+TEST(LiveSession, AfterAKeyTheNextPollsSleepOnlyToTheirMomentSoTheAnswerWaitsNoFrame) {
+    // A loop that polls and reads the clock: its empty polls sleep on to
+    // the frame boundary, unless a key or a button has just come.
+    for (const bool press : {true, false}) {
+        SCOPED_TRACE(press ? "a key" : "a pointer move");
+        Live live;
+        live.host.arrivals.push_back({start_wall + 5500, press ? key('a') : move(5, 5)});
+        live.poll_until(6000);
+        ASSERT_EQ(live.watch.seen.size(), 1u);
+        const std::uint64_t boundary = next_frame_offset_us(live.session.now_us());
+        const std::uint64_t boundary_wall = live.session.pacer().wall_for(boundary);
+        std::vector<std::uint64_t> walls;
+        for (int i = 0; i < 4; ++i) {
+            live.session.idle(boundary);
+            walls.push_back(live.host.wall);
+        }
+        if (press) {
+            // The game answers within a poll or two; later polls sleep on again.
+            EXPECT_EQ(walls[0], live.session.pacer().wall_for(7000));
+            EXPECT_EQ(walls[2], live.session.pacer().wall_for(9000));
+            EXPECT_EQ(walls[3], boundary_wall);
+        } else {
+            EXPECT_EQ(walls[0], boundary_wall) << "a move asks for no answer";
+        }
+    }
+}
+
 TEST(LiveSession, InputNeverLandsInThePastOfACallAlreadyMade) {
     Live live;
     live.session.wait_until(20000);

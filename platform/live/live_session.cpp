@@ -43,8 +43,14 @@ void LiveSession::idle(std::uint64_t frame_boundary_us, std::uint64_t quantum_us
         });
         return;
     }
+    // Just after a key or a button reached the game, it is about to answer
+    // it (a new screen, a move): the next few polls sleep only to their
+    // own moment, not on to the frame boundary, or the answer would wait
+    // for the next frame.
+    const bool answering = idles_after_press_ > 0;
+    if (answering) --idles_after_press_;
     const std::optional<std::uint64_t> input = next_input_us();
-    clock_.idle(frame_boundary_us, quantum_us, !input || *input > frame_boundary_us);
+    clock_.idle(frame_boundary_us, quantum_us, !answering && (!input || *input > frame_boundary_us));
 }
 
 std::optional<std::uint64_t> LiveSession::next_input_us(bool unread_too) const {
@@ -129,6 +135,8 @@ bool LiveSession::pump(InputSink& sink) {
 }
 
 void LiveSession::delivered(const TimedInput& e, bool kept, const InputSink& sink) {
+    if (e.kind == TimedInput::Kind::key || e.kind == TimedInput::Kind::extended || e.kind == TimedInput::Kind::buttons)
+        idles_after_press_ = idles_answering_a_press;
     if (observer_ != nullptr) observer_->delivered(e, kept, sink, host_.wall_us());
     if (recorder_ == nullptr) return;
     if (e.kind == TimedInput::Kind::close) recorder_->finish(e.time_us);

@@ -183,6 +183,10 @@ private:
     bool replay_ends_session_ = false;
     ReplayControl controls_;
     bool restart_pending_ = false;
+    // Idles after a key or a button was delivered that do not sleep on to
+    // the frame boundary (LiveSession::idle).
+    static constexpr int idles_answering_a_press = 3;
+    int idles_after_press_ = 0;
     bool in_sight_ = true;
     bool close_queued_ = false;
     bool ended_ = false;
