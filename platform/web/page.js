@@ -61,11 +61,14 @@ var Veklija = (function () {
 
   // page.layout (page_layout.js) places the picture and the controls.
 
-  page.draw = function () {
+  // The frame onto the screen at its whole multiple: all of it, or only
+  // the rectangle (left, top, width, height) of it.
+  page.draw = function (left, top, width, height) {
     if (!page.screen || !page.frame) return;
-    var c = page.screen.getContext('2d');
+    if (width === undefined) { left = 0; top = 0; width = W; height = H; }
+    var c = page.screen.getContext('2d'), s = page.screen.width / W;
     c.imageSmoothingEnabled = false;
-    c.drawImage(page.frame, 0, 0, page.screen.width, page.screen.height);
+    c.drawImage(page.frame, left, top, width, height, left * s, top * s, width * s, height * s);
   };
 
   // A picture of which only the rectangle (left, top, width, height)
@@ -76,11 +79,7 @@ var Veklija = (function () {
     if (width > 0 && height > 0) {
       page.image.data.set(rgba.subarray(top * W * 4, (top + height) * W * 4), top * W * 4);
       page.frame.getContext('2d').putImageData(page.image, 0, 0, left, top, width, height);
-      if (page.screen) {
-        var c = page.screen.getContext('2d'), s = page.screen.width / W;
-        c.imageSmoothingEnabled = false;
-        c.drawImage(page.frame, left, top, width, height, left * s, top * s, width * s, height * s);
-      }
+      page.draw(left, top, width, height);
     }
     var t = page.test;
     t.presents++;

@@ -19,8 +19,16 @@
 
 namespace {
 
-struct PictureRect {
-    int x = 0, y = 0, w = 0, h = 0;
+// The box around what changed, in game pixels, x1 and y1 past the end.
+struct ChangedBox {
+    int x0 = screen_width, y0 = screen_height, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(int x, int y, int w, int h) {
+        x0 = std::min(x0, std::max(0, x));
+        y0 = std::min(y0, std::max(0, y));
+        x1 = std::max(x1, std::min(screen_width, x + w));
+        y1 = std::max(y1, std::min(screen_height, y + h));
+    }
 };
 
 // The palette as RGBA words (ImageData's byte order).
@@ -39,13 +47,10 @@ void to_rgba(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& pal
     for (int i = 0; i < screen_width * screen_height; ++i) out[i] = colours[pixels[i] & 15];
 }
 
-// The same over the picture last handed over, answering the rectangle of
-// what changed (empty when nothing did).
-PictureRect to_rgba_changes(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& palette,
-                            std::uint32_t* out) {
+// The same over the picture last handed over, adding what changed to `changed`.
+void to_rgba_changes(const std::uint8_t* pixels, const std::array<std::uint8_t, 16>& palette, std::uint32_t* out,
+                     ChangedBox& changed) {
     const std::array<std::uint32_t, 16> colours = rgba_colours(palette);
-    PictureRect changed;
-    int left = screen_width, right = 0, top = screen_height, bottom = 0;
     for (int y = 0; y < screen_height; ++y) {
         const std::uint8_t* from = pixels + y * screen_width;
         std::uint32_t* to = out + y * screen_width;
@@ -57,21 +62,8 @@ PictureRect to_rgba_changes(const std::uint8_t* pixels, const std::array<std::ui
             if (first < 0) first = x;
             last = x;
         }
-        if (first < 0) continue;
-        left = std::min(left, first);
-        right = std::max(right, last + 1);
-        top = std::min(top, y);
-        bottom = y + 1;
+        if (first >= 0) changed.add(first, y, last - first + 1, 1);
     }
-    if (right > left) changed = {left, top, right - left, bottom - top};
-    return changed;
-}
-
-PictureRect united(const PictureRect& a, const PictureRect& b) {
-    if (a.w <= 0 || a.h <= 0) return b;
-    if (b.w <= 0 || b.h <= 0) return a;
-    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
 SessionConfig config_for(const WebSetup& setup) {
@@ -129,19 +121,18 @@ void WebMachine::present(const FrameView& frame) {
     if (frame.pixels == nullptr || frame.palette == nullptr || !session_.in_sight()) return;
     // Only what changed goes to the canvas: the picture against the last
     // one, where the arrow was included, and where it is now.
-    PictureRect changed = to_rgba_changes(frame.pixels, *frame.palette, picture_.data());
-    if (whole_next_) changed = {0, 0, screen_width, screen_height};
+    ChangedBox changed;
+    if (whole_next_) changed.add(0, 0, screen_width, screen_height);
     whole_next_ = false;
+    to_rgba_changes(frame.pixels, *frame.palette, picture_.data(), changed);
     if (frame.pointer_visible) {
         draw_pointer_arrow(picture_.data(), frame.pointer_x, frame.pointer_y, 0xFF000000u, 0xFFFFFFFFu);
-        const int x = std::clamp(frame.pointer_x, 0, screen_width), y = std::clamp(frame.pointer_y, 0, screen_height);
-        const PictureRect arrow{x, y, std::min(pointer_arrow_width, screen_width - x),
-                                std::min(pointer_arrow_height, screen_height - y)};
-        changed = united(changed, arrow);
+        changed.add(frame.pointer_x, frame.pointer_y, pointer_arrow_width, pointer_arrow_height);
     }
+    if (changed.empty()) changed = ChangedBox{0, 0, 0, 0};
     veklija_page_present(reinterpret_cast<const std::uint8_t*>(picture_.data()), frame.pointer_x, frame.pointer_y,
-                         frame.pointer_visible ? 1 : 0, changed.x, changed.y, std::max(changed.w, 0),
-                         std::max(changed.h, 0));
+                         frame.pointer_visible ? 1 : 0, changed.x0, changed.y0, changed.x1 - changed.x0,
+                         changed.y1 - changed.y0);
 }
 
 void WebMachine::take_events() {

@@ -44,21 +44,19 @@ BLANK_PAGES = {
 }
 
 
-def idle_share(browser, seconds):
+def share_over(browser, seconds):
+    """The browser's CPU share over the time (all its processes), and the wall time it took."""
     pids = browser.pids()
     start_cpu, start = cpu_seconds(pids), time.monotonic()
     time.sleep(seconds)
-    return 100 * (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start)
+    wall = time.monotonic() - start
+    return 100 * (cpu_seconds(pids) - start_cpu) / wall, wall
 
 
 def cpu_share(browser, seconds):
     """The browser's CPU share over the time, with the page's sleeps and presents a second."""
-    pids = browser.pids()
     sleeps, presents = browser.js("veklija.sleeps"), browser.js("veklija.presents")
-    start_cpu, start = cpu_seconds(pids), time.monotonic()
-    time.sleep(seconds)
-    wall = time.monotonic() - start
-    share = 100 * (cpu_seconds(pids) - start_cpu) / wall
+    share, wall = share_over(browser, seconds)
     sleeps = (browser.js("veklija.sleeps") - sleeps) / wall
     presents = (browser.js("veklija.presents") - presents) / wall
     return share, f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second)"
@@ -100,7 +98,7 @@ def main():
             if name != "about:blank":
                 browser.send("Page.navigate", url=f"http://127.0.0.1:{site.port}/{name}")
             time.sleep(settle_s)
-            baselines[name] = idle_share(browser, cpu_s)
+            baselines[name] = share_over(browser, cpu_s)[0]
             rows.append((f"browser CPU on {what}, {cpu_s:.0f} s", f"{baselines[name]:.1f} % of one core"))
         browser.send("Page.navigate", url="about:blank")
         time.sleep(1)
