@@ -83,6 +83,7 @@ private:
     void gamepad_repeats();
     void pad_keys();
     void pointer_moved(int window_x, int window_y);
+    void move_host_pointer();
     void buttons_changed(std::uint16_t buttons);
 
     // desktop_window_keys.cpp
@@ -120,6 +121,10 @@ private:
     bool redraw_ = false;
     bool swallow_text_ = false;  // the key just pressed was delivered as a code already
     std::uint16_t buttons_ = 0;
+    // Where the game last put its pointer, for the host pointer to follow
+    // once the picture is up (has_pending_warp_: not followed yet).
+    bool has_pending_warp_ = false;
+    int pending_warp_x_ = 0, pending_warp_y_ = 0;
 
     // The PC's time of day.
     std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970

@@ -171,6 +171,7 @@ void DesktopMachine::present(const FrameView& frame) {
     window_.show(frame);
     if (log_.measuring()) log_.present_cpu(thread_cpu_us() - cpu_before);
     session_.presented();
+    move_host_pointer();
     open_speaker();
 }
 
@@ -198,10 +199,23 @@ std::uint32_t DesktopMachine::wall_seconds() {
 }
 
 void DesktopMachine::warp_pointer(int x, int y) {
+    // The game's own pointer is already there. Moving the host's costs two
+    // round trips to the X server (SDL asks for the client pointer, then
+    // syncs), so it waits until the picture the game is drawing is up: an
+    // arrow in play moves the cursor and the pointer together, and the
+    // cursor should not wait for the pointer.
+    has_pending_warp_ = true;
+    pending_warp_x_ = x;
+    pending_warp_y_ = y;
+}
+
+void DesktopMachine::move_host_pointer() {
+    if (!has_pending_warp_) return;
+    has_pending_warp_ = false;
     // Only a pointer that is over our window is ours to move.
     if (!window_.is_open() || !window_.has_mouse_focus()) return;
     int wx = 0, wy = 0;
-    window_.to_window(x, y, wx, wy);
+    window_.to_window(pending_warp_x_, pending_warp_y_, wx, wy);
     SDL_Window* w = SDL_GetWindowFromID(window_.id());
     if (w != nullptr) SDL_WarpMouseInWindow(w, wx, wy);
 }
@@ -246,6 +260,8 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
     // held pad direction's next repeat. A loop that only polls input sleeps
     // here until its input comes, so what the window asks for (a redraw)
     // and the pad's repeats are seen to here too.
+    // A warp the game asked for without drawing is not held past its next wait.
+    move_host_pointer();
     std::uint64_t deadline = wall_deadline_us;
     if (const std::optional<std::uint32_t> repeat_ms = gamepads_.next_repeat_ms()) {
         const std::uint32_t ticks = SDL_GetTicks();
