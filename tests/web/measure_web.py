@@ -7,20 +7,63 @@ empty page from the same server, navigated to from about:blank as the game
 is (Chromium keeps working for some seconds after a navigation, so every
 row waits SETTLE_S before it counts); the empty page listening for game
 controllers (Chromium's pad service then reads the pads 250 times a second,
-whatever the page does); and that page with a bare 60 Hz setTimeout loop,
-what any page costs that wakes once a frame.
+whatever the page does; its thread's own share is printed with every row);
+that page with a bare 60 Hz setTimeout loop, what any page costs that
+wakes once a frame; and, for comparison, the same loop in a worker that
+sleeps in Atomics.wait (served cross-origin isolated, as SharedArrayBuffer
+needs), what a wake costs off the page's main thread. What a wake-up costs
+the machine itself is taken before and after. The browser starts
+on about:blank and is left SETTLE_S to finish its own start before the
+first row counts.
 
     measure_web.py WEB_BUILD_DIR [SECONDS_OF_CPU [SECONDS_OF_TICKS [SETTLE_S]]]"""
 
+import functools
+import glob
 import gzip
+import http.server
 import os
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Site  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def pad_service_seconds(pids):
+    """CPU seconds of Chromium's gamepad polling thread(s), to the nanosecond."""
+    total = 0
+    for pid in pids:
+        for task in glob.glob(f"/proc/{pid}/task/*"):
+            try:
+                with open(f"{task}/comm") as f:
+                    if f.read().strip() != "Gamepad polling":
+                        continue
+                with open(f"{task}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except (OSError, ValueError):
+                pass
+    return total / 1e9
+
+
+def wake_cost_us(seconds=3):
+    """What one wake-up costs this machine now: the CPU a thread of this
+    script spends per wake sleeping to 60 Hz deadlines (Python's own work
+    included). On a virtual machine it drifts, and every row with it."""
+    stat = f"/proc/self/task/{threading.get_native_id()}/schedstat"
+    with open(stat) as f:
+        start_ns = int(f.read().split()[0])
+    wakes, deadline = 0, time.monotonic()
+    end = deadline + seconds
+    while deadline < end:
+        deadline += 1 / 60
+        time.sleep(max(0.0, deadline - time.monotonic()))
+        wakes += 1
+    with open(stat) as f:
+        return (int(f.read().split()[0]) - start_ns) / 1000 / wakes
 
 
 def cpu_seconds(pids):
@@ -35,31 +78,67 @@ def cpu_seconds(pids):
     return total / CLOCK_TICKS
 
 
+TICK_60_HZ = "const t = performance.now(), next = Math.ceil((t + 0.5) / (1000 / 60)) * (1000 / 60);"
+LISTEN_FOR_PADS = "addEventListener('gamepadconnected', () => {});"
+
 BLANK_PAGES = {
     "blank.html": "<!doctype html><title>blank</title>",
     "pads.html": "<!doctype html><title>pads</title><script>addEventListener('gamepadconnected', () => {});</script>",
-    "timer.html": ("<!doctype html><title>timer</title><script>addEventListener('gamepadconnected', () => {});"
-                   "(function tick() { const t = performance.now(), next = Math.ceil((t + 0.5) / (1000 / 60)) * (1000 / 60);"
-                   " setTimeout(tick, Math.round(next - t)); })();</script>"),
+    "timer.html": (f"<!doctype html><title>timer</title><script>{LISTEN_FOR_PADS}"
+                   f"(function tick() {{ {TICK_60_HZ} setTimeout(tick, Math.round(next - t)); }})();</script>"),
+}
+
+# Served with the headers that make a page cross-origin isolated.
+ISOLATED_PAGES = {
+    "worker.html": (f"<!doctype html><title>worker</title><script>{LISTEN_FOR_PADS}"
+                    "document.title = String(crossOriginIsolated); new Worker('sleeper.js');</script>"),
+    "sleeper.js": (f"const cell = new Int32Array(new SharedArrayBuffer(4));"
+                   f" for (;;) {{ {TICK_60_HZ} Atomics.wait(cell, 0, 0, next - t); }}"),
 }
 
 
+class _IsolatedHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
+def serve_isolated(folder):
+    for name, text in ISOLATED_PAGES.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(_IsolatedHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
 def share_over(browser, seconds):
-    """The browser's CPU share over the time (all its processes), and the wall time it took."""
+    """The browser's CPU share over the time (all its processes), the wall
+    time it took, and the pad service's share of it."""
     pids = browser.pids()
-    start_cpu, start = cpu_seconds(pids), time.monotonic()
+    start_pads, start_cpu, start = pad_service_seconds(pids), cpu_seconds(pids), time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - start
-    return 100 * (cpu_seconds(pids) - start_cpu) / wall, wall
+    pads = 100 * (pad_service_seconds(pids) - start_pads) / wall
+    return 100 * (cpu_seconds(pids) - start_cpu) / wall, wall, pads
+
+
+def with_pads(share, pads):
+    return f"{share:.1f} % of one core (the pad service {pads:.1f})"
 
 
 def cpu_share(browser, seconds):
     """The browser's CPU share over the time, with the page's sleeps and presents a second."""
     sleeps, presents = browser.js("veklija.sleeps"), browser.js("veklija.presents")
-    share, wall = share_over(browser, seconds)
+    share, wall, pads = share_over(browser, seconds)
     sleeps = (browser.js("veklija.sleeps") - sleeps) / wall
     presents = (browser.js("veklija.presents") - presents) / wall
-    return share, f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second)"
+    return share, (f"{share:.1f} % of one core ({sleeps:.0f} sleeps and {presents:.1f} presents a second; "
+                   f"the pad service {pads:.1f})")
 
 
 def above(share, baselines):
@@ -83,23 +162,35 @@ def main():
         rows.append((f"page size: {name}", f"{len(data):,} bytes, {gz:,} gzipped"))
     rows.append(("page size in all (icons aside)", f"{total_raw:,} bytes, {total_gz:,} gzipped"))
 
+    wake_before = wake_cost_us()
     site = Site(build, BLANK_PAGES)
+    isolated = serve_isolated(site.dir)
     browser = Browser(1280, 960)
     try:
-        # What the browser costs with nothing to run: the rows the others stand above.
+        # What the browser costs with nothing to run: the rows the others
+        # stand above. The browser's own start-up goes on for a while first.
+        time.sleep(settle_s)
         baselines = {}
-        # about:blank last: the browser's own start-up goes on for a while.
-        for name, what in (("blank.html", "an empty page from the same server"),
+        for name, what in (("about:blank", "a blank page (about:blank)"),
+                           ("blank.html", "an empty page from the same server"),
                            ("pads.html", "the empty page listening for game controllers"),
                            ("timer.html", "that page with a bare 60 Hz setTimeout loop"),
-                           ("about:blank", "a blank page (about:blank)")):
+                           ("worker.html", "that page with the loop in a worker sleeping in Atomics.wait")):
             browser.send("Page.navigate", url="about:blank")
             time.sleep(1)
-            if name != "about:blank":
+            if name == "worker.html":
+                browser.send("Page.navigate", url=f"http://127.0.0.1:{isolated.server_address[1]}/{name}")
+            elif name != "about:blank":
                 browser.send("Page.navigate", url=f"http://127.0.0.1:{site.port}/{name}")
             time.sleep(settle_s)
-            baselines[name] = share_over(browser, cpu_s)[0]
-            rows.append((f"browser CPU on {what}, {cpu_s:.0f} s", f"{baselines[name]:.1f} % of one core"))
+            if name == "worker.html" and browser.js("document.title") != "true":
+                raise SystemExit("the worker page is not cross-origin isolated")
+            baselines[name], _, pads = share_over(browser, cpu_s)
+            if name == "worker.html":
+                continue  # a comparison, not a baseline the game's rows stand above
+            rows.append((f"browser CPU on {what}, {cpu_s:.0f} s", with_pads(baselines[name], pads)))
+        rows.append((f"browser CPU on that page with the loop in a worker sleeping in Atomics.wait "
+                     f"(cross-origin isolated), {cpu_s:.0f} s", with_pads(baselines["worker.html"], pads)))
         browser.send("Page.navigate", url="about:blank")
         time.sleep(1)
         loads = []
@@ -127,7 +218,11 @@ def main():
                      f"virtual time ran at {virtual / 1000 / wall * 100:.2f} % of the wall clock)"))
     finally:
         browser.close()
+        isolated.shutdown()
+        isolated.server_close()
         site.close()
+    rows.append(("a wake-up of a thread of this script (sleeping to 60 Hz deadlines), before / after the rows",
+                 f"{wake_before:.0f} / {wake_cost_us():.0f} us of CPU"))
     print("| measure | result |\n|---|---|")
     for name, value in rows:
         print(f"| {name} | {value} |")
