@@ -276,7 +276,7 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
         speaker_.rest_if_quiet(now);
         if (now >= deadline) break;
         const std::uint64_t look = speaker_.rest_check_due_us();
-        if (display_wait_.wait(look != 0 && look < deadline ? look : deadline, gamepads_.any_open())) {
+        if (display_wait_.wait(look != 0 && look < deadline ? look : deadline, gamepads_)) {
             SDL_Event e;
             while (SDL_PollEvent(&e) != 0) handle(e);
             last_event_poll_us_ = desktop_clock_us();

@@ -1,5 +1,6 @@
 #include "platform/sdl/display_wait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -18,16 +19,22 @@ bool event_queued() {
 
 void DisplayWait::watch(SDL_Window* window) { display_fd_ = host_display_connection(window); }
 
-bool DisplayWait::wait(std::uint64_t deadline_us, bool must_poll) {
+bool DisplayWait::wait(std::uint64_t deadline_us, GamepadInput& pads) {
+    // How often a pad with nothing to sleep in is looked at: what a pad
+    // sends waits at most this long, a fraction of a frame.
+    constexpr std::uint64_t unwatched_pad_poll_us = 4000;
     for (;;) {
         // Pumping leaves Xlib's own queue empty, so what comes next shows on
-        // the socket.
+        // the socket; it reads the pads too (SDL updates them at every pump).
         if (event_queued()) return true;
         const std::uint64_t now = desktop_clock_us();
         if (now >= deadline_us) return false;
         const std::uint64_t left_us = deadline_us - now;
-        if (display_fd_ >= 0 && !must_poll) {
-            host_sleep_on_display(display_fd_, left_us);
+        if (display_fd_ >= 0) {
+            const std::vector<int>& watches = pads.watches();
+            host_sleep_on_display(display_fd_, watches.data(), watches.size(),
+                                  pads.any_unwatched() ? std::min(left_us, unwatched_pad_poll_us) : left_us);
+            pads.drain_watches();
             continue;
         }
         if (left_us > 2000) {

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/sdl/host_system.h"
+
 namespace {
 
 struct ButtonRow {
@@ -56,6 +58,9 @@ void GamepadInput::start() {
 void GamepadInput::stop() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
+    for (const auto& [id, fd] : watches_) host_stop_pad_watch(fd);
+    watches_.clear();
+    list_watches();
     release_all();
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     started_ = false;
@@ -66,8 +71,12 @@ bool GamepadInput::handle(const SDL_Event& e, std::uint32_t now_ms, std::vector<
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
             const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-            if (pads_.count(id) != 0) SDL_GameControllerClose(pad);  // announced twice: opened once
-            else pads_[id] = pad;
+            if (pads_.count(id) != 0) {
+                SDL_GameControllerClose(pad);  // announced twice: opened once
+            } else {
+                pads_[id] = pad;
+                watch(id, pad);
+            }
         }
         return true;
     case SDL_CONTROLLERDEVICEREMOVED: removed(e.cdevice.which); return true;
@@ -100,7 +109,35 @@ void GamepadInput::repeat(std::uint32_t now_ms, std::vector<DosKey>& keys) {
     for (const PadKeyPress& k : pressed_) keys.push_back({k.code, k.extended});
 }
 
+void GamepadInput::watch(SDL_JoystickID id, SDL_GameController* pad) {
+    const int fd = host_watch_pad(SDL_JoystickPath(SDL_GameControllerGetJoystick(pad)));
+    if (fd < 0) return;
+    watches_[id] = fd;
+    list_watches();
+}
+
+void GamepadInput::unwatch(SDL_JoystickID id) {
+    if (const auto it = watches_.find(id); it != watches_.end()) {
+        host_stop_pad_watch(it->second);
+        watches_.erase(it);
+        list_watches();
+    }
+}
+
+void GamepadInput::list_watches() {
+    watch_list_.clear();
+    for (const auto& [id, fd] : watches_) watch_list_.push_back(fd);
+}
+
+void GamepadInput::drain_watches() {
+    std::vector<SDL_JoystickID> gone;
+    for (const auto& [id, fd] : watches_)
+        if (!host_drain_pad_watch(fd)) gone.push_back(id);
+    for (const SDL_JoystickID id : gone) unwatch(id);
+}
+
 void GamepadInput::removed(SDL_JoystickID pad) {
+    unwatch(pad);
     if (const auto it = pads_.find(pad); it != pads_.end()) {
         SDL_GameControllerClose(it->second);
         pads_.erase(it);

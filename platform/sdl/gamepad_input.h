@@ -41,6 +41,13 @@ public:
     // A pad is open (SDL then has to poll it); when the held direction next
     // repeats, in SDL_GetTicks() time, if one is held.
     bool any_open() const { return !pads_.empty(); }
+    // What a wait can sleep in for the open pads (host_watch_pad): the
+    // watches there are, and whether some pad has none and must be polled.
+    const std::vector<int>& watches() const { return watch_list_; }
+    bool any_unwatched() const { return watch_list_.size() < pads_.size(); }
+    // Empties the watches after a wait; a pad whose device went stops
+    // being watched (SDL tells of its removal at a coming pump).
+    void drain_watches();
     std::optional<std::uint32_t> next_repeat_ms() const {
         const std::optional<std::uint64_t> next = keys_.next_repeat_ms();
         if (!next) return std::nullopt;
@@ -50,10 +57,15 @@ public:
 private:
     void changed(SDL_JoystickID pad, std::uint32_t now_ms, std::vector<DosKey>& keys);
     void removed(SDL_JoystickID pad);
+    void watch(SDL_JoystickID id, SDL_GameController* pad);
+    void unwatch(SDL_JoystickID id);
+    void list_watches();
 
     bool started_ = false;
     PadKeys keys_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::map<SDL_JoystickID, int> watches_;      // only pads that have one
+    std::vector<int> watch_list_;                // the same, for a wait to take
     std::map<SDL_JoystickID, PadState> states_;  // as SDL's events have told them
     std::vector<PadKeyPress> pressed_;
 };

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/sdl/gamepad_input.h"
@@ -38,10 +39,20 @@ bool is_destroyed_window_event(const SDL_Event& e, SDL_Window* window);
 
 // The display connection a wait can sleep in to the microsecond (the X
 // connection's socket), or -1 where there is none and SDL's own wait serves;
-// host_sleep_on_display sleeps in it until something comes, a signal, or
-// left_us have passed.
+// host_sleep_on_display sleeps in it, and in the pads' watches, until
+// something comes, a signal, or left_us have passed.
 int host_display_connection(SDL_Window* window);
-void host_sleep_on_display(int connection, std::uint64_t left_us);
+void host_sleep_on_display(int connection, const int* pad_watches, std::size_t pad_count, std::uint64_t left_us);
+
+// A pad's device as a wait can watch it: a descriptor of our own on the
+// device node SDL reads the pad from (SDL_JoystickPath), readable when the
+// pad has sent something, so a wait need not poll it. -1 where there is no
+// such node (a virtual pad, a system that has none); the pad is then polled.
+int host_watch_pad(const char* device_path);
+// Empties what the watch has been sent (SDL reads the pad from its own
+// descriptor); false once the device is gone.
+bool host_drain_pad_watch(int watch);
+void host_stop_pad_watch(int watch);
 
 // The desktop's own key repeat (delay and rate), so that a held pad
 // direction repeats as a held arrow key does; a common default where the

@@ -18,7 +18,11 @@ void watch_for_destroyed_window(SDL_Window*) {}
 bool is_destroyed_window_event(const SDL_Event&, SDL_Window*) { return false; }
 // SDL's own wait serves: it wakes on the window's messages.
 int host_display_connection(SDL_Window*) { return -1; }
-void host_sleep_on_display(int, std::uint64_t) {}
+void host_sleep_on_display(int, const int*, std::size_t, std::uint64_t) {}
+// SDL's own wait polls Windows' pads.
+int host_watch_pad(const char*) { return -1; }
+bool host_drain_pad_watch(int) { return false; }
+void host_stop_pad_watch(int) {}
 
 // Windows' audio drivers say nothing on standard error.
 void quiet_host_audio() {}
