@@ -175,7 +175,9 @@ def main():
                            ("blank.html", "an empty page from the same server"),
                            ("pads.html", "the empty page listening for game controllers"),
                            ("timer.html", "that page with a bare 60 Hz setTimeout loop"),
-                           ("worker.html", "that page with the loop in a worker sleeping in Atomics.wait")):
+                           # A comparison: the game's rows are not set above it.
+                           ("worker.html", "that page with the loop in a worker sleeping in Atomics.wait "
+                                           "(cross-origin isolated)")):
             browser.send("Page.navigate", url="about:blank")
             time.sleep(1)
             if name == "worker.html":
@@ -186,11 +188,7 @@ def main():
             if name == "worker.html" and browser.js("document.title") != "true":
                 raise SystemExit("the worker page is not cross-origin isolated")
             baselines[name], _, pads = share_over(browser, cpu_s)
-            if name == "worker.html":
-                continue  # a comparison, not a baseline the game's rows stand above
             rows.append((f"browser CPU on {what}, {cpu_s:.0f} s", with_pads(baselines[name], pads)))
-        rows.append((f"browser CPU on that page with the loop in a worker sleeping in Atomics.wait "
-                     f"(cross-origin isolated), {cpu_s:.0f} s", with_pads(baselines["worker.html"], pads)))
         browser.send("Page.navigate", url="about:blank")
         time.sleep(1)
         loads = []
