@@ -29,11 +29,10 @@ export NODE_PATH=/usr/share/nodejs   # em++'s optimising link runs on this machi
 # -Oz: the size is what a player downloads.
 wasm_flags=(-std=c++20 -Oz -Wall -Wextra -I.)
 
-# The speaker's synth as its own small module, for the AudioWorklet; it
-# travels inside veklija.js, so the page stays one .js and one .wasm.
+# The speaker's synth as its own small module, for the AudioWorklet (the
+# audio thread cannot reach the game's module); the page fetches it at start.
 em++ "${wasm_flags[@]}" -fno-exceptions platform/live/tone_synth.cpp platform/web/synth_export.cpp \
-    --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sINITIAL_MEMORY=1MB -sTOTAL_STACK=64KB -sMALLOC=emmalloc -o "$gen/speaker.wasm"
-printf 'var veklijaSpeakerWasm = "%s";\n' "$(base64 -w0 "$gen/speaker.wasm")" > "$gen/speaker_wasm.js"
+    --no-entry -sSTANDALONE_WASM -sFILESYSTEM=0 -sINITIAL_MEMORY=1MB -sTOTAL_STACK=64KB -sMALLOC=emmalloc -o "$out/speaker.wasm"
 
 sources=(
     platform/pc/*.cpp
@@ -261,17 +260,18 @@ never_sleeps_json="${never_sleeps_json%,}]"
 # keeps the quit exception working through it.
 em++ "${wasm_flags[@]}" -flto -fexceptions "${sources[@]}" \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["veklija_page_sleep"]' -sASYNCIFY_REMOVE="$never_sleeps_json" -sMALLOC=emmalloc \
-    -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web \
-    --js-library platform/web/veklija_web.js --pre-js "$gen/speaker_wasm.js" --pre-js "$gen/dos_keys.js" --pre-js platform/web/page.js \
+    -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=16MB -sENVIRONMENT=web,worker \
+    --js-library platform/web/veklija_web.js --pre-js "$gen/dos_keys.js" \
+    --pre-js platform/web/game_worker.js --pre-js platform/web/page.js \
     --pre-js platform/web/page_layout.js --pre-js platform/web/touch_controls.js --pre-js platform/web/pads.js \
-    --pre-js platform/web/offline.js --pre-js platform/web/replay_drop.js \
+    --pre-js platform/web/offline.js --pre-js platform/web/replay_drop.js --pre-js platform/web/worker_host.js \
     -o "$out/veklija.js"
 cp platform/web/index.html platform/web/manifest.webmanifest "$out/"
 scripts/web-offline.sh "$out"
 
 # What a player downloads, icons aside.
 total=0
-for f in index.html veklija.js veklija.wasm manifest.webmanifest service_worker.js; do
+for f in index.html veklija.js veklija.wasm speaker.wasm manifest.webmanifest service_worker.js; do
     packed="$(gzip -9c "$out/$f" | wc -c)"
     total=$((total + packed))
     printf '%-21s %7d bytes, %6d gzipped\n' "$f" "$(stat -c %s "$out/$f")" "$packed"

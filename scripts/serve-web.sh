@@ -29,4 +29,19 @@ while [[ $# -gt 0 ]]; do
 done
 cd "$(dirname "$0")/../build-web"
 echo "Veklija: http://$host:$port/"
-exec python3 -m http.server --bind "$host" "$port"
+# Cross-origin isolated, so that the game may run in a worker of its own
+# (it then sleeps for a third of the browser's CPU).
+exec python3 - "$host" "$port" <<'EOF'
+import http.server
+import sys
+
+
+class Isolated(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
+http.server.ThreadingHTTPServer((sys.argv[1], int(sys.argv[2])), Isolated).serve_forever()
+EOF

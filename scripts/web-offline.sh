@@ -8,7 +8,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:?usage: web-offline.sh BUILD_DIR}"
-files=(index.html veklija.js veklija.wasm manifest.webmanifest veklija.png veklija-192.png veklija-512.png
+files=(index.html veklija.js veklija.wasm speaker.wasm manifest.webmanifest veklija.png veklija-192.png veklija-512.png
        veklija-maskable-512.png)
 for f in "${files[@]}"; do
     [[ -f "$dir/$f" ]] || { echo "web-offline.sh: $dir/$f is missing" >&2; exit 1; }

@@ -5,6 +5,7 @@
 
 (function (page) {
   'use strict';
+  if (page.inWorker) return;
   var asked = false;
   page.test.offline = { registered: false, offered: false };
 

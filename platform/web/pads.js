@@ -9,6 +9,7 @@
 
 (function (page) {
   'use strict';
+  if (page.inWorker) return;
   // The standard mapping's button numbers, by our button names
   // (veklijaPadButtons, made from platform/live/pad_keys.h, gives each its bit).
   var standard = { a: 0, b: 1, x: 2, y: 3, leftShoulder: 4, rightShoulder: 5, back: 8, start: 9,

@@ -6,11 +6,16 @@
 // For tests, window.veklija exposes what the page saw and did (frames, the
 // speaker's timeline, the keys it delivered, the script's shots and states).
 //
+// Where the page is cross-origin isolated, the game itself runs in a worker
+// of its own (game_worker.js, worker_host.js): there it sleeps in
+// Atomics.wait, which costs the browser a third of what a wake of the
+// page's own thread does. This object stays the page's either way.
+//
 // Over 300 lines: the page's core in one piece (its picture, input queue,
 // speaker and end share the one Veklija object); touch controls, pads,
 // layout, offline and dropped recordings are files of their own.
 
-var Veklija = (function () {
+var Veklija = VeklijaInWorker || (function () {
   'use strict';
   var W = 640, H = 480;
   var params = new URLSearchParams(location.search);
@@ -29,9 +34,14 @@ var Veklija = (function () {
       firstFrameMs: -1, presents: 0,
       pointer: { x: 0, y: 0, visible: false },
       shots: {}, states: {}, tones: [], keys: [],
-      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null, devLog: [], audioRests: 0, audioWakes: 0
+      virtualMs: 0, framesWaited: 0, sleeps: 0, endedWith: null, devLog: [], audioRests: 0, audioWakes: 0,
+      inWorker: false
     }
   };
+  // The game in a worker needs memory shared with it, which a browser
+  // grants only to a cross-origin isolated page; ?mainthread keeps it here.
+  page.remote = !!self.crossOriginIsolated && typeof SharedArrayBuffer === 'function' &&
+    typeof Worker === 'function' && !params.has('mainthread');
 
   // --- time and waking ----------------------------------------------------------
 
@@ -52,10 +62,13 @@ var Veklija = (function () {
   function wake(why) { if (page.waker) page.waker(why); }
 
   function arrive(kind, a, b, c, d) {
-    page.queue.push([kind, a, b, performance.now(), c || 0, d || 0]);
+    page.enqueue([kind, a, b, performance.now(), c || 0, d || 0]);
     wake(1);
   }
   page.arrive = arrive;
+  page.enqueue = function (e) { page.queue.push(e); };
+  page.takeInput = function () { return page.queue.shift(); };
+  page.hidden = function () { return document.hidden; };
 
   // --- picture --------------------------------------------------------------------
 
@@ -73,11 +86,12 @@ var Veklija = (function () {
 
   // A picture of which only the rectangle (left, top, width, height)
   // changed: just that goes into the frame and onto the screen, so the
-  // browser has only that to draw again.
-  page.present = function (rgba, x, y, visible, left, top, width, height) {
+  // browser has only that to draw again. `band` holds the RGBA of the
+  // rectangle's rows, whole rows.
+  page.present = function (band, x, y, visible, left, top, width, height) {
     if (!page.image) page.image = new ImageData(W, H);
     if (width > 0 && height > 0) {
-      page.image.data.set(rgba.subarray(top * W * 4, (top + height) * W * 4), top * W * 4);
+      page.image.data.set(band, top * W * 4);
       page.frame.getContext('2d').putImageData(page.image, 0, 0, left, top, width, height);
       page.draw(left, top, width, height);
     }
@@ -242,22 +256,35 @@ var Veklija = (function () {
   // wakes it.
   var restAfterSeconds = 0.5;
 
+  // The synth's module (speaker.wasm, beside the page), fetched once, at start.
+  var speakerBytes = null;
+  function speakerModule() {
+    if (!speakerBytes) {
+      speakerBytes = fetch('speaker.wasm').then(function (r) {
+        if (!r.ok) throw new Error('cannot fetch speaker.wasm (' + r.status + ')');
+        return r.arrayBuffer();
+      });
+      speakerBytes.catch(function (err) { console.warn('No sound: ' + err.message); });
+    }
+    return speakerBytes;
+  }
+  page.speakerModule = speakerModule;
+
   function unlockAudio() {
     if (audio.ctx) {
       if (audio.ctx.state === 'suspended' && !document.hidden && !audio.resting) audio.ctx.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || typeof veklijaSpeakerWasm === 'undefined') return;
+    if (!Context) return;
     try {
       audio.ctx = new Context({ latencyHint: 'interactive' });
     } catch (err) { return; }
     if (!audio.ctx.audioWorklet) return;
-    var bytes = Uint8Array.from(atob(veklijaSpeakerWasm), function (ch) { return ch.charCodeAt(0); });
     var url = URL.createObjectURL(new Blob([workletSource], { type: 'application/javascript' }));
-    audio.ctx.audioWorklet.addModule(url).then(function () {
+    Promise.all([speakerModule(), audio.ctx.audioWorklet.addModule(url)]).then(function (ready) {
       var node = new AudioWorkletNode(audio.ctx, 'veklija-speaker',
-        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions: { wasm: bytes.buffer } });
+        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions: { wasm: ready[0] } });
       node.connect(audio.ctx.destination);
       audio.node = node;
       if (audio.ctx.state === 'suspended' && !document.hidden) audio.ctx.resume();
@@ -371,6 +398,17 @@ var Veklija = (function () {
     page.printed.push(String(message));
     page.end(-1);
   }
+  page.fail = fail;
+
+  // --- what the game hands the test hooks ----------------------------------------------
+
+  page.shot = function (name, rgba) { page.test.shots[name] = rgba; };
+  page.state = function (name, json) { page.test.states[name] = json; };
+  page.devLogLine = function (line) { page.test.devLog.push(line); };
+  page.clock = function (virtualMs, framesWaited) {
+    page.test.virtualMs = virtualMs;
+    page.test.framesWaited = framesWaited;
+  };
 
   // --- start-up ----------------------------------------------------------------------
 
@@ -399,6 +437,7 @@ var Veklija = (function () {
     if (again) again.addEventListener('click', function () { location.reload(); });
     page.addons.forEach(function (setUp) { setUp(); });
     page.layout();
+    speakerModule();
   };
 
   // ?script=NAME.txt: a script beside the page, in the headless runner's
@@ -423,15 +462,14 @@ var Veklija = (function () {
   }
   window.addEventListener('error', function (e) { uncaught(e.error || e.message); });
   window.addEventListener('unhandledrejection', function (e) { uncaught(e.reason); });
-  Module['preRun'] = [function () {
-    page.start();
-    if (page.scriptName === null) return;
+  // The script's bytes into page.scriptBytes, then ready(); a bad name or a
+  // failed fetch ends the page instead, and the program never starts.
+  page.loadScript = function (ready) {
+    if (page.scriptName === null) { ready(); return; }
     if (!/^[A-Za-z0-9_.-]+\.txt$/.test(page.scriptName) || page.scriptName.charAt(0) === '.') {
-      addRunDependency('script');  // never met: the program does not start
       fail('The script name must be a plain NAME.txt beside the page.');
       return;
     }
-    addRunDependency('script');
     fetch(page.scriptName, { cache: 'no-store' }).then(function (r) {
       if (!r.ok) throw new Error('cannot fetch ' + page.scriptName + ' (' + r.status + ')');
       return r.arrayBuffer();
@@ -439,9 +477,22 @@ var Veklija = (function () {
       // The bytes as they are (a NUL byte too): the game's reader takes
       // them a chunk at a time, with the runner's limits and messages.
       page.scriptBytes = new Uint8Array(buffer);
-      removeRunDependency('script');
+      ready();
     }).catch(function (err) { fail(err.message); });
-  }];
+  };
+
+  if (page.remote) {
+    // The module is the worker's (worker_host.js starts it): nothing of it
+    // is fetched or compiled here.
+    Module['instantiateWasm'] = function () { return {}; };
+  } else {
+    Module['preRun'] = [function () {
+      page.start();
+      if (page.scriptName === null) return;
+      addRunDependency('script');  // met once the script's bytes are here; never when they fail
+      page.loadScript(function () { removeRunDependency('script'); });
+    }];
+  }
 
   window.veklija = page.test;
   function base64(data) {
@@ -461,6 +512,11 @@ var Veklija = (function () {
   page.test.heapClaimed = function () { return Module['_veklija_heap_claimed'](); };
   page.test.heapSize = function () { return HEAPU8.length; };
   page.test.trapSoon = function () { Module['_veklija_test_trap_soon'](); };
+  // The game's thread kept busy for ms, as a stalled tab would keep it.
+  page.test.stall = function (ms) {
+    var end = performance.now() + ms;
+    while (performance.now() < end) {}
+  };
   page.test.stateNow = function () { return JSON.parse(UTF8ToString(Module['_veklija_state_now']())); };
   page.test.sampleRate = function () { return audio.ctx ? audio.ctx.sampleRate : 0; };
   // The audio context's state; 'resting' when the page suspended it in silence.

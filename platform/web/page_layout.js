@@ -9,6 +9,7 @@
 
 (function (page) {
   'use strict';
+  if (page.inWorker) return;
   var W = 640, H = 480;
   var sideAtLeast = 150;   // CSS px for each side's controls, the window wider than tall
   var belowAtLeast = 230;  // CSS px for the controls under the picture, upright

@@ -9,6 +9,7 @@
 // page's test hooks) is the drop for tests.
 (function () {
   'use strict';
+  if (Veklija.inWorker) return;
   var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5 };
   var replay = Veklija.replay = { active: false, pending: null, title: '' };
 
@@ -20,6 +21,12 @@
   };
   // The test hooks: window.veklija.replay.play(text), .title, .active.
   Veklija.test.replay = replay;
+
+  // The machine says where the recording is.
+  Veklija.replayTitle = function (title) {
+    replay.active = true;
+    replay.title = document.title = title;
+  };
 
   // Before the page's own key handler (capture, on the window): these keys
   // are the player's controls, not the game's.

@@ -38,6 +38,20 @@ self.addEventListener('fetch', function (e) {
   // Anything else (a test's script beside the page) comes from the server as before.
   if (files.indexOf(name) < 0) return;
   e.respondWith(caches.open(cacheName).then(function (cache) {
-    return cache.match(name).then(function (hit) { return hit || fetch(request); });
+    return cache.match(name).then(function (hit) { return isolated(hit || fetch(request)); });
   }));
 });
+
+// The page's own files go out cross-origin isolated, as scripts/serve-web.sh
+// serves them: the page may then share memory with the worker the game runs
+// in, from whatever server it first came (and offline). The page loads
+// nothing from elsewhere, so the isolation costs it nothing.
+function isolated(response) {
+  return Promise.resolve(response).then(function (r) {
+    if (!r || r.type === 'opaque' || r.type === 'opaqueredirect') return r;
+    var headers = new Headers(r.headers);
+    headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+    headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
+    return new Response(r.body, { status: r.status, statusText: r.statusText, headers: headers });
+  });
+}

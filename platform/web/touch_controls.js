@@ -8,6 +8,7 @@
 
 (function (page) {
   'use strict';
+  if (page.inWorker) return;
   var K = veklijaDosKeys;
   // The keys by their script names: [code, extended]. Letters go as typed, in lower case.
   var keys = {

@@ -21,14 +21,38 @@ WIDTH, HEIGHT = 640, 480
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    isolated = False
+
     def log_message(self, *args):
         pass
 
+    def end_headers(self):
+        if self.isolated:  # as scripts/serve-web.sh serves the page: the game then runs in a worker
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
+class IsolatedHandler(_QuietHandler):
+    """Serves a folder cross-origin isolated, quietly."""
+    isolated = True
+
+
+def isolated_by_default():
+    """Whether the tests serve the page cross-origin isolated (VEKLIJA_WEB_ISOLATED=1)."""
+    return os.environ.get("VEKLIJA_WEB_ISOLATED") == "1"
+
 
 class Site:
-    """The build folder's files plus scripts, served on 127.0.0.1."""
+    """The build folder's files plus scripts, served on 127.0.0.1, cross-origin
+    isolated or not (by default as VEKLIJA_WEB_ISOLATED says). Not isolated,
+    the page's addresses ask for the game on the page's own thread
+    (?mainthread), as the page's service worker serves it isolated after
+    the first visit; unless pin_main_thread is set False."""
 
-    def __init__(self, build_dir, scripts=None):
+    def __init__(self, build_dir, scripts=None, isolated=None):
+        self.isolated = isolated_by_default() if isolated is None else isolated
+        self.pin_main_thread = not self.isolated
         self.dir = tempfile.mkdtemp(prefix="veklija-web-")
         for name in os.listdir(build_dir):
             if os.path.isfile(os.path.join(build_dir, name)):
@@ -41,7 +65,7 @@ class Site:
 
     def start(self):
         """Serves (again, on the same port once it had one)."""
-        handler = functools.partial(_QuietHandler, directory=self.dir)
+        handler = functools.partial(IsolatedHandler if self.isolated else _QuietHandler, directory=self.dir)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -58,6 +82,8 @@ class Site:
             f.write(text)
 
     def url(self, query=""):
+        if self.pin_main_thread:
+            query = "?mainthread" + ("&" + query[1:] if query.startswith("?") else query)
         return f"http://127.0.0.1:{self.port}/index.html{query}"
 
     def close(self):

@@ -11,7 +11,9 @@ whatever the page does; its thread's own share is printed with every row);
 that page with a bare 60 Hz setTimeout loop, what any page costs that
 wakes once a frame; and, for comparison, the same loop in a worker that
 sleeps in Atomics.wait (served cross-origin isolated, as SharedArrayBuffer
-needs), what a wake costs off the page's main thread. What a wake-up costs
+needs), what a wake costs off the page's main thread. The game's rows are
+taken twice: served plainly, the game on the page's thread; served
+cross-origin isolated, the game in its worker. What a wake-up costs
 the machine itself is taken before and after. The browser starts
 on about:blank and is left SETTLE_S to finish its own start before the
 first row counts.
@@ -28,7 +30,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Site  # noqa: E402
+from browser import Browser, IsolatedHandler, Site  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -97,21 +99,11 @@ ISOLATED_PAGES = {
 }
 
 
-class _IsolatedHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        super().end_headers()
-
-
 def serve_isolated(folder):
     for name, text in ISOLATED_PAGES.items():
         with open(os.path.join(folder, name), "w") as f:
             f.write(text)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(_IsolatedHandler, directory=folder))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(IsolatedHandler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -147,6 +139,40 @@ def above(share, baselines):
             f"above its 60 Hz loop {share - baselines['timer.html']:.1f}")
 
 
+def measure_game(browser, page, where, baselines, cpu_s, ticks_s, settle_s):
+    """The game's rows: load, title, play and ticks, the game running `where`."""
+    rows = []
+    browser.send("Page.navigate", url="about:blank")
+    time.sleep(1)
+    loads = []
+    for _ in range(5):
+        browser.open(f"{page}seed=1&n={len(loads)}")
+        browser.started()
+        loads.append(browser.js("veklija.firstFrameMs"))
+    if browser.js("veklija.inWorker") != (where == "in its worker"):
+        raise SystemExit(f"the game does not run {where}")
+    loads.sort()
+    rows.append((f"load to the first title frame, the game {where} (5 loads, served locally)",
+                 f"median {loads[2]:.0f} ms (from {loads[0]:.0f} to {loads[-1]:.0f})"))
+    time.sleep(settle_s)
+    share, title = cpu_share(browser, cpu_s)
+    rows.append((f"browser CPU on the title screen, the game {where}, {cpu_s:.0f} s", title + above(share, baselines)))
+    browser.char(" ")
+    time.sleep(3)  # and the speaker's audio context at rest after the key that started it
+    share, play = cpu_share(browser, cpu_s)
+    rows.append((f"browser CPU in play, the game {where}, {cpu_s:.0f} s", play + above(share, baselines)))
+    start_frames, start_virtual = browser.js("veklija.framesWaited"), browser.js("veklija.virtualMs")
+    start = time.monotonic()
+    time.sleep(ticks_s)
+    frames = browser.js("veklija.framesWaited") - start_frames
+    virtual = browser.js("veklija.virtualMs") - start_virtual
+    wall = time.monotonic() - start
+    rows.append((f"ticks per second in play, the game {where}, {ticks_s:.0f} s",
+                 f"{frames / wall:.2f} ({frames:.0f} frames waited for; "
+                 f"virtual time ran at {virtual / 1000 / wall * 100:.2f} % of the wall clock)"))
+    return rows
+
+
 def main():
     build = sys.argv[1]
     cpu_s = float(sys.argv[2]) if len(sys.argv) > 2 else 20
@@ -154,7 +180,7 @@ def main():
     settle_s = float(sys.argv[4]) if len(sys.argv) > 4 else 10
     rows = []
     total_raw = total_gz = 0
-    for name in ("veklija.wasm", "veklija.js", "index.html", "manifest.webmanifest", "service_worker.js"):
+    for name in ("veklija.wasm", "veklija.js", "speaker.wasm", "index.html", "manifest.webmanifest", "service_worker.js"):
         data = open(os.path.join(build, name), "rb").read()
         gz = len(gzip.compress(data, 9))
         total_raw += len(data)
@@ -163,7 +189,7 @@ def main():
     rows.append(("page size in all (icons aside)", f"{total_raw:,} bytes, {total_gz:,} gzipped"))
 
     wake_before = wake_cost_us()
-    site = Site(build, BLANK_PAGES)
+    site = Site(build, BLANK_PAGES, isolated=False)
     isolated = serve_isolated(site.dir)
     browser = Browser(1280, 960)
     try:
@@ -189,31 +215,12 @@ def main():
                 raise SystemExit("the worker page is not cross-origin isolated")
             baselines[name], _, pads = share_over(browser, cpu_s)
             rows.append((f"browser CPU on {what}, {cpu_s:.0f} s", with_pads(baselines[name], pads)))
-        browser.send("Page.navigate", url="about:blank")
-        time.sleep(1)
-        loads = []
-        for _ in range(5):
-            browser.open(site.url(f"?seed=1&n={len(loads)}"))
-            browser.started()
-            loads.append(browser.js("veklija.firstFrameMs"))
-        loads.sort()
-        rows.append(("load to the first title frame (5 loads, served locally)",
-                     f"median {loads[2]:.0f} ms (from {loads[0]:.0f} to {loads[-1]:.0f})"))
-        time.sleep(settle_s)
-        share, title = cpu_share(browser, cpu_s)
-        rows.append((f"browser CPU on the title screen, {cpu_s:.0f} s", title + above(share, baselines)))
-        browser.char(" ")
-        time.sleep(3)  # and the speaker's audio context at rest after the key that started it
-        share, play = cpu_share(browser, cpu_s)
-        rows.append((f"browser CPU in play, {cpu_s:.0f} s", play + above(share, baselines)))
-        start_frames, start_virtual = browser.js("veklija.framesWaited"), browser.js("veklija.virtualMs")
-        start = time.monotonic()
-        time.sleep(ticks_s)
-        frames = browser.js("veklija.framesWaited") - start_frames
-        virtual = browser.js("veklija.virtualMs") - start_virtual
-        wall = time.monotonic() - start
-        rows.append((f"ticks per second in play, {ticks_s:.0f} s", f"{frames / wall:.2f} ({frames:.0f} frames waited for; "
-                     f"virtual time ran at {virtual / 1000 / wall * 100:.2f} % of the wall clock)"))
+        # The game on the page's own thread (?mainthread: once its service
+        # worker has it, a page is served isolated from any server), then in
+        # its worker (served cross-origin isolated, as scripts/serve-web.sh does).
+        for where, page in (("on the page's thread", site.url("?")),
+                            ("in its worker", f"http://127.0.0.1:{isolated.server_address[1]}/index.html?")):
+            rows.extend(measure_game(browser, page, where, baselines, cpu_s, ticks_s, settle_s))
     finally:
         browser.close()
         isolated.shutdown()

@@ -488,6 +488,12 @@ class PadGame(PhonePage):
 # --- offline ----------------------------------------------------------------------------------
 
 class Offline(Page):
+    any_mode = True  # the service worker serves the page isolated, whatever the server did
+
+    def setUp(self):
+        super().setUp()
+        self.site.pin_main_thread = False  # the page as a player has it
+
     def controlled(self):
         self.browser.wait_for("navigator.serviceWorker.controller !== null && "
                               "navigator.serviceWorker.controller.state === 'activated'", 20,
@@ -505,6 +511,8 @@ class Offline(Page):
         self.site.stop()
         b.reload(url)
         b.started()
+        # From the device the page is isolated by the service worker: the game runs in its worker.
+        self.assertTrue(b.js("crossOriginIsolated && veklija.inWorker"), "the page from the device runs the game in a worker")
         expected = screens_by_runner({"title": TITLE})["title"]
         time.sleep(0.6)
         self.assertSamePicture(b.frame(), test_web.mask_pointer(expected, b.js("veklija.pointer")), "title offline")

@@ -75,8 +75,14 @@ class Page(unittest.TestCase):
         self.browser = Browser(self.width, self.height, self.browser_args)
 
     def tearDown(self):
-        self.browser.close()
-        self.site.close()
+        try:
+            # The page ran where it should: in a worker when served isolated, on its own thread when not.
+            mode = self.browser.js("typeof veklija === 'undefined' ? null : veklija.inWorker")
+            if mode is not None and not getattr(self, "any_mode", False):
+                self.assertEqual(mode, self.site.isolated, "the game runs in a worker exactly when the page is isolated")
+        finally:
+            self.browser.close()
+            self.site.close()
 
     def run_script(self, name, text, query=""):
         self.site.add_script(name, text)
@@ -434,8 +440,9 @@ class Pacing(Page):
         b.wait_for("veklija.virtualMs > 500", 10, "half a second of play")
         before = b.js("veklija.virtualMs")
         start = time.monotonic()
-        # The page's thread is kept busy for a second, as a stalled tab would be.
-        b.js("(() => { const end = performance.now() + 1000; while (performance.now() < end) {} })()")
+        # The game's thread (the page's, or the game's worker) is kept busy
+        # for a second, as a stalled tab would keep it.
+        b.js("veklija.stall(1000)")
         time.sleep(0.5)
         ran = b.js("veklija.virtualMs") - before
         wall = (time.monotonic() - start) * 1000
