@@ -512,7 +512,8 @@ var Veklija = VeklijaInWorker || (function () {
   page.test.heapClaimed = function () { return Module['_veklija_heap_claimed'](); };
   page.test.heapSize = function () { return HEAPU8.length; };
   page.test.trapSoon = function () { Module['_veklija_test_trap_soon'](); };
-  // The game's thread kept busy for ms, as a stalled tab would keep it.
+  // The game's thread kept busy for ms, as a stalled tab would keep it
+  // (in the game's worker, with noWait, while the page goes on).
   page.test.stall = function (ms) {
     var end = performance.now() + ms;
     while (performance.now() < end) {}

@@ -23,9 +23,10 @@
 
   page.test.inWorker = true;
 
-  // The worker loads the module while the page waits for it to be up (its
-  // 'hello'), then lays itself out and starts the game.
-  worker = new Worker(source);
+  // The worker (started by index.html as soon as it could) loads the module
+  // while the page waits for it to be up (its 'hello'), then lays itself
+  // out and starts the game.
+  worker = self.veklijaWorker || new Worker(source);
   worker.onmessage = onMessage;
   // What the worker could not even load (its script, its module) ends the page too.
   worker.onerror = function (e) {
@@ -80,10 +81,11 @@
 
   // A question for the game, answered at its next sleep: a test hook may
   // wait for it, the game asleep or not, a second more than it takes.
-  function ask(what, takesMs) {
+  function ask(what, takesMs, noWait) {
     if (page.ended) return false;
     Atomics.store(flags, S.ask, what);
     Atomics.notify(flags, S.wake);
+    if (noWait) return true;
     var until = performance.now() + 1000 + (takesMs || 0);
     while (Atomics.load(flags, S.ask) !== 0) if (performance.now() > until) return false;
     return true;
@@ -102,9 +104,9 @@
   test.heapInUse = function () { return ask(2) ? numbers[S.heapInUse] : -1; };
   test.heapClaimed = function () { return ask(2) ? numbers[S.heapClaimed] : -1; };
   test.heapSize = function () { return ask(2) ? numbers[S.heapSize] : -1; };
-  test.stall = function (ms) {
+  test.stall = function (ms, noWait) {
     numbers[S.stallMs] = ms;
-    ask(3, ms);
+    ask(3, ms, noWait);
   };
   test.trapSoon = function () {
     Atomics.store(flags, S.trap, 1);
@@ -119,4 +121,8 @@
                            seed: page.seed, devLog: page.wantsDevLog });
     });
   }
+
+  // What the worker said, or how it failed, before this script came.
+  if (worker.failed) page.fail('The game stopped: ' + worker.failed);
+  (worker.said || []).forEach(onMessage);
 })(Veklija);

@@ -571,6 +571,26 @@ class Hardening(Page):
         print(f"heap in use {before} -> {after} bytes over {sent} moves; at most {b.js('veklija.heapClaimed()')} "
               f"claimed of {b.js('veklija.heapSize()')}")
 
+    def test_a_burst_beyond_the_input_ring_arrives_whole_and_in_order(self):
+        # 10,000 moves in one task while the game is busy: in its worker,
+        # more than the ring it reads holds (4096); the rest waits on the
+        # page and follows.
+        b = self.browser
+        b.open(self.site.url())
+        b.started()
+        b.js("veklija.stall(300, true)")
+        time.sleep(0.05)
+        b.js("""(function () {
+          var r = document.getElementById('screen').getBoundingClientRect();
+          function to(x, y) {
+            window.dispatchEvent(new PointerEvent('pointermove', {
+              clientX: r.left + (x + 0.5) * r.width / 640, clientY: r.top + (y + 0.5) * r.height / 480 }));
+          }
+          for (var i = 0; i < 10000; i++) to((i * 7) % 640, (i * 13) % 480);
+          to(123, 321);
+        })()""")
+        b.wait_for("(p => p.x === 123 && p.y === 321)(veklija.stateNow().pointer)", 10, "the burst's last move")
+
     def test_a_long_recording_streams_in_the_same_heap(self):
         # 40,000 moves 250 us apart, about a megabyte: what once ran the page
         # out of memory before it started.
