@@ -479,6 +479,17 @@ class Ending(Page):
                 self.assertNotEqual(self.browser.js("veklija.endedWith"), 0)
                 self.assertEqual(self.browser.js("document.getElementById('ended-text').textContent"), message)
 
+    def test_a_module_that_will_not_load_is_told(self):
+        # A page served without its veklija.wasm (a broken upload): the page
+        # says the game stopped and why, on its thread or in its worker.
+        os.remove(os.path.join(self.site.dir, "veklija.wasm"))
+        b = self.browser
+        b.open(self.site.url())
+        b.wait_for("veklija.endedWith !== null", 20, "the end")
+        text = b.js("document.getElementById('ended-text').textContent")
+        self.assertTrue(text.startswith("The game stopped: "), text)
+        self.assertFalse(b.js("document.getElementById('ended').hidden"))
+
 
 # --- a recording watched ------------------------------------------------------------------------
 
