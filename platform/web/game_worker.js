@@ -109,8 +109,8 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
       numbers[S.heapClaimed] = Module['_veklija_heap_claimed']();
       numbers[S.heapSize] = HEAPU8.length;
     } else if (ask === 3) {
-      var end = performance.now() + numbers[S.stallMs];  // busy, as a stalled machine would be
-      while (performance.now() < end) {}
+      var until = performance.now() + numbers[S.stallMs];  // busy, as a stalled machine would be
+      while (performance.now() < until) {}
     }
     Atomics.store(flags, S.ask, 0);
     Atomics.notify(flags, S.ask);

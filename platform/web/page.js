@@ -39,9 +39,9 @@ var Veklija = VeklijaInWorker || (function () {
     }
   };
   // The game in a worker needs memory shared with it, which a browser
-  // grants only to a cross-origin isolated page; ?mainthread keeps it here.
-  page.remote = !!self.crossOriginIsolated && typeof SharedArrayBuffer === 'function' &&
-    typeof Worker === 'function' && !params.has('mainthread');
+  // grants only to a cross-origin isolated page; index.html decides (and
+  // ?mainthread keeps the game here) and has started the worker.
+  page.remote = !!self.veklijaWorker;
 
   // --- time and waking ----------------------------------------------------------
 

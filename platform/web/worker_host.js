@@ -18,15 +18,13 @@
   var ring = new Float64Array(shared, S.ringAt, S.ringEvents * 6);
   var answer = new Uint8Array(shared, S.answerAt, S.answerLength);
   var held = [], retry = 0;  // events the ring had no room for, in their order
-  var source = document.currentScript ? document.currentScript.src : 'veklija.js';  // this very file
-  var worker;
-
-  page.test.inWorker = true;
-
   // The worker (started by index.html as soon as it could) loads the module
   // while the page waits for it to be up (its 'hello'), then lays itself
   // out and starts the game.
-  worker = self.veklijaWorker || new Worker(source);
+  var worker = self.veklijaWorker;
+
+  page.test.inWorker = true;
+
   worker.onmessage = onMessage;
   // What the worker could not even load (its script, its module) ends the page too.
   worker.onerror = function (e) {
