@@ -6,13 +6,19 @@
 //   ends it early for input, a change of visibility or a test hook's
 //   question; the wake costs the browser far less than a wake of the
 //   page's own thread;
-// - input comes through a ring in that memory, stamped on the page's clock
-//   and moved onto the worker's;
+// - input comes through a ring in that memory, stamped by the page on the
+//   worker's clock;
 // - what the page shows and sounds (pictures, tones, the end) is posted to
 //   it; the clock's figures are written into the shared memory, where the
 //   page reads them without a message.
 //
-// VeklijaShared is the layout of the shared memory, the same on both sides.
+// The game starts without waiting for the page: the worker makes the shared
+// memory and hands it over in its first message, and reads the page's
+// settings from the name index.html gave it (the page's query). Only a
+// script (?script=) waits for the page, which fetches it.
+//
+// VeklijaShared is the layout of the shared memory, the same on both sides,
+// and the settings both sides read from the page's query.
 
 var VeklijaShared = {
   // Int32 words
@@ -35,35 +41,44 @@ var VeklijaShared = {
 };
 VeklijaShared.bytes = VeklijaShared.answerAt + VeklijaShared.answerLength;
 
+// ?seed=N (a whole number that fits 32 bits), ?devlog, ?script=NAME.txt
+VeklijaShared.settings = function (query) {
+  var params = new URLSearchParams(query);
+  var seed = params.get('seed');
+  return {
+    seed: seed !== null && /^\d{1,10}$/.test(seed) && +seed <= 4294967295 ? +seed : -1,
+    devLog: params.has('devlog'),
+    scriptName: params.get('script')
+  };
+};
+
 var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope ? (function () {
   'use strict';
   var S = VeklijaShared;
-  var flags = null, numbers = null, ring = null, answer = null;
-  var pageClockOffsetMs = 0;  // the page's performance.now() to the worker's
-  var started = false, waiting = false;
+  var shared = new SharedArrayBuffer(S.bytes);
+  var flags = new Int32Array(shared, 0, S.words);
+  var numbers = new Float64Array(shared, S.numbersAt, S.numbers);
+  var ring = new Float64Array(shared, S.ringAt, S.ringEvents * 6);
+  var answer = new Uint8Array(shared, S.answerAt, S.answerLength);
+  var settings = S.settings(self.name);
+  var waiting = false;  // for the script's bytes
   var page = {
     inWorker: true, addons: [], test: {}, replay: { active: false, pending: null },
-    scriptBytes: null, seed: -1, wantsDevLog: false, waker: null
+    scriptBytes: null, seed: settings.seed, wantsDevLog: settings.devLog, waker: null
   };
 
   function post(message, transfer) { self.postMessage(message, transfer || []); }
-  // The page lays itself out once the worker is up: a worker's start
-  // waits for the page's thread, and the module loads here meanwhile.
-  post({ t: 'hello' });
+  // A message to a worker waits for a free moment of the page's thread,
+  // which lays itself out once this one comes: the module loads here
+  // meanwhile, and nothing it needs is in a message.
+  post({ t: 'hello', shared: shared, timeOrigin: performance.timeOrigin });
 
   self.addEventListener('message', function (e) {
     var m = e.data;
-    if (m.t === 'start') {
-      flags = new Int32Array(m.shared, 0, S.words);
-      numbers = new Float64Array(m.shared, S.numbersAt, S.numbers);
-      ring = new Float64Array(m.shared, S.ringAt, S.ringEvents * 6);
-      answer = new Uint8Array(m.shared, S.answerAt, S.answerLength);
-      pageClockOffsetMs = m.timeOrigin - performance.timeOrigin;
-      page.scriptBytes = m.script;
-      page.seed = m.seed;
-      page.wantsDevLog = m.devLog;
-      started = true;
-      if (waiting) removeRunDependency('page');
+    if (m.t === 'script') {
+      page.scriptBytes = m.bytes;
+      if (waiting) removeRunDependency('script');
+      waiting = false;
     } else if (m.t === 'recording') {
       page.replay.pending = m.text;
       if (Atomics.sub(flags, S.mail, 1) === 1 && page.waker) page.waker(1);
@@ -85,9 +100,9 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
   Module['onExit'] = function (status) { page.end(status); };
   Module['onAbort'] = function (what) { failed(what); };
   Module['preRun'] = [function () {
-    if (started) return;
+    if (settings.scriptName === null || page.scriptBytes !== null) return;
     waiting = true;
-    addRunDependency('page');  // met by the page's start message
+    addRunDependency('script');  // met once the page has the script's bytes; never when it fails
   }];
 
   // A test hook's question, answered at the game's next sleep.
@@ -148,7 +163,7 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
     var tail = Atomics.load(flags, S.tail);
     if (tail === Atomics.load(flags, S.head)) return null;
     var at = (tail & (S.ringEvents - 1)) * 6;
-    var e = [ring[at], ring[at + 1], ring[at + 2], ring[at + 3] + pageClockOffsetMs, ring[at + 4], ring[at + 5]];
+    var e = [ring[at], ring[at + 1], ring[at + 2], ring[at + 3], ring[at + 4], ring[at + 5]];
     Atomics.store(flags, S.tail, (tail + 1) | 0);
     return e;
   };

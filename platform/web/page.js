@@ -18,7 +18,6 @@
 var Veklija = VeklijaInWorker || (function () {
   'use strict';
   var W = 640, H = 480;
-  var params = new URLSearchParams(location.search);
   var page = {
     queue: [],            // [kind, a, b, arrived_ms, c, d]
     addons: [],           // set-ups of the page's other parts (layout, touch, pads), run at start
@@ -442,11 +441,11 @@ var Veklija = VeklijaInWorker || (function () {
 
   // ?script=NAME.txt: a script beside the page, in the headless runner's
   // format. Only a plain file name, so the page fetches nothing else.
-  page.scriptName = params.get('script');
+  var settings = VeklijaShared.settings(location.search);
+  page.scriptName = settings.scriptName;
   page.scriptBytes = null;
-  page.wantsDevLog = params.has('devlog');
-  var seed = params.get('seed');
-  page.seed = seed !== null && /^\d{1,10}$/.test(seed) && +seed <= 4294967295 ? +seed : -1;
+  page.wantsDevLog = settings.devLog;
+  page.seed = settings.seed;
 
   Module['print'] = function (line) { page.printed.push(line); };
   Module['printErr'] = function (line) { console.warn(line); };

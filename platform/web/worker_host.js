@@ -12,15 +12,12 @@
   'use strict';
   if (page.inWorker || !page.remote) return;
   var S = VeklijaShared;
-  var shared = new SharedArrayBuffer(S.bytes);
-  var flags = new Int32Array(shared, 0, S.words);
-  var numbers = new Float64Array(shared, S.numbersAt, S.numbers);
-  var ring = new Float64Array(shared, S.ringAt, S.ringEvents * 6);
-  var answer = new Uint8Array(shared, S.answerAt, S.answerLength);
+  // The memory the worker shares, from its hello
+  var flags = null, numbers = null, ring = null, answer = null;
+  var clockOffsetMs = 0;  // the page's performance.now() to the worker's
   var held = [], retry = 0;  // events the ring had no room for, in their order
   // The worker (started by index.html as soon as it could) loads the module
-  // while the page waits for it to be up (its 'hello'), then lays itself
-  // out and starts the game.
+  // and starts the game; the page lays itself out once it is up.
   var worker = self.veklijaWorker;
 
   page.test.inWorker = true;
@@ -33,6 +30,7 @@
   };
 
   page.waker = function (why) {
+    if (!flags) return;
     Atomics.store(flags, S.hidden, document.hidden ? 1 : 0);
     Atomics.compareExchange(flags, S.wake, 0, why);
     Atomics.notify(flags, S.wake);
@@ -44,9 +42,12 @@
   };
 
   function pass() {
+    if (!flags) return;
     var head = Atomics.load(flags, S.head), given = 0;
     while (given < held.length && ((head - Atomics.load(flags, S.tail)) | 0) < S.ringEvents) {
-      ring.set(held[given++], (head & (S.ringEvents - 1)) * 6);
+      var at = (head & (S.ringEvents - 1)) * 6;
+      ring.set(held[given++], at);
+      ring[at + 3] += clockOffsetMs;
       head = (head + 1) | 0;
     }
     Atomics.store(flags, S.head, head);
@@ -64,7 +65,7 @@
   function onMessage(e) {
     var m = e.data;
     switch (m.t) {
-    case 'hello': begin(); break;
+    case 'hello': begin(m); break;
     case 'present': page.present(m.band, m.x, m.y, m.visible, m.left, m.top, m.width, m.height); break;
     case 'tone': page.tone(m.at, m.hz); break;
     case 'shot': page.shot(m.name, m.rgba); break;
@@ -80,7 +81,7 @@
   // A question for the game, answered at its next sleep: a test hook may
   // wait for it, the game asleep or not, a second more than it takes.
   function ask(what, takesMs, noWait) {
-    if (page.ended) return false;
+    if (page.ended || !flags) return false;
     Atomics.store(flags, S.ask, what);
     Atomics.notify(flags, S.wake);
     if (noWait) return true;
@@ -91,9 +92,9 @@
 
   var test = page.test;
   ['virtualMs', 'framesWaited'].forEach(function (name) {
-    Object.defineProperty(test, name, { get: function () { return numbers[S[name]]; } });
+    Object.defineProperty(test, name, { get: function () { return numbers ? numbers[S[name]] : 0; } });
   });
-  Object.defineProperty(test, 'sleeps', { get: function () { return Atomics.load(flags, S.sleeps); } });
+  Object.defineProperty(test, 'sleeps', { get: function () { return flags ? Atomics.load(flags, S.sleeps) : 0; } });
   test.stateNow = function () {
     if (!ask(1)) return null;
     var bytes = answer.slice(0, Atomics.load(flags, S.answerBytes));  // out of the shared memory to decode
@@ -103,21 +104,31 @@
   test.heapClaimed = function () { return ask(2) ? numbers[S.heapClaimed] : -1; };
   test.heapSize = function () { return ask(2) ? numbers[S.heapSize] : -1; };
   test.stall = function (ms, noWait) {
+    if (!numbers) return;
     numbers[S.stallMs] = ms;
     ask(3, ms, noWait);
   };
   test.trapSoon = function () {
+    if (!flags) return;
     Atomics.store(flags, S.trap, 1);
     Atomics.notify(flags, S.wake);
   };
 
-  function begin() {
+  function begin(hello) {
+    var shared = hello.shared;
+    flags = new Int32Array(shared, 0, S.words);
+    numbers = new Float64Array(shared, S.numbersAt, S.numbers);
+    ring = new Float64Array(shared, S.ringAt, S.ringEvents * 6);
+    answer = new Uint8Array(shared, S.answerAt, S.answerLength);
+    clockOffsetMs = performance.timeOrigin - hello.timeOrigin;
+    Atomics.store(flags, S.hidden, document.hidden ? 1 : 0);
     page.start();
-    page.loadScript(function () {
-      Atomics.store(flags, S.hidden, document.hidden ? 1 : 0);
-      worker.postMessage({ t: 'start', shared: shared, timeOrigin: performance.timeOrigin, script: page.scriptBytes,
-                           seed: page.seed, devLog: page.wantsDevLog });
-    });
+    pass();
+  }
+
+  // A script's bytes are the one thing the game waits for (game_worker.js).
+  if (page.scriptName !== null) {
+    page.loadScript(function () { worker.postMessage({ t: 'script', bytes: page.scriptBytes }); });
   }
 
   // What the worker said, or how it failed, before this script came.
