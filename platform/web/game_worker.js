@@ -41,6 +41,17 @@ var VeklijaShared = {
 };
 VeklijaShared.bytes = VeklijaShared.answerAt + VeklijaShared.answerLength;
 
+// The views of the shared memory both sides read and write.
+VeklijaShared.views = function (shared) {
+  var S = VeklijaShared;
+  return {
+    flags: new Int32Array(shared, 0, S.words),
+    numbers: new Float64Array(shared, S.numbersAt, S.numbers),
+    ring: new Float64Array(shared, S.ringAt, S.ringEvents * 6),
+    answer: new Uint8Array(shared, S.answerAt, S.answerLength)
+  };
+};
+
 // ?seed=N (a whole number that fits 32 bits), ?devlog, ?script=NAME.txt
 VeklijaShared.settings = function (query) {
   var params = new URLSearchParams(query);
@@ -56,10 +67,8 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
   'use strict';
   var S = VeklijaShared;
   var shared = new SharedArrayBuffer(S.bytes);
-  var flags = new Int32Array(shared, 0, S.words);
-  var numbers = new Float64Array(shared, S.numbersAt, S.numbers);
-  var ring = new Float64Array(shared, S.ringAt, S.ringEvents * 6);
-  var answer = new Uint8Array(shared, S.answerAt, S.answerLength);
+  var views = S.views(shared);
+  var flags = views.flags, numbers = views.numbers, ring = views.ring, answer = views.answer;
   var settings = S.settings(self.name);
   var waiting = false;  // for the script's bytes
   var page = {

@@ -12,7 +12,7 @@
   'use strict';
   if (page.inWorker || !page.remote) return;
   var S = VeklijaShared;
-  // The memory the worker shares, from its hello
+  // The memory the worker shares, from its hello (the hooks answer nothing before it)
   var flags = null, numbers = null, ring = null, answer = null;
   var clockOffsetMs = 0;  // the page's performance.now() to the worker's
   var held = [], retry = 0;  // events the ring had no room for, in their order
@@ -30,7 +30,6 @@
   };
 
   page.waker = function (why) {
-    if (!flags) return;
     Atomics.store(flags, S.hidden, document.hidden ? 1 : 0);
     Atomics.compareExchange(flags, S.wake, 0, why);
     Atomics.notify(flags, S.wake);
@@ -42,7 +41,6 @@
   };
 
   function pass() {
-    if (!flags) return;
     var head = Atomics.load(flags, S.head), given = 0;
     while (given < held.length && ((head - Atomics.load(flags, S.tail)) | 0) < S.ringEvents) {
       var at = (head & (S.ringEvents - 1)) * 6;
@@ -115,15 +113,14 @@
   };
 
   function begin(hello) {
-    var shared = hello.shared;
-    flags = new Int32Array(shared, 0, S.words);
-    numbers = new Float64Array(shared, S.numbersAt, S.numbers);
-    ring = new Float64Array(shared, S.ringAt, S.ringEvents * 6);
-    answer = new Uint8Array(shared, S.answerAt, S.answerLength);
+    var views = S.views(hello.shared);
+    flags = views.flags;
+    numbers = views.numbers;
+    ring = views.ring;
+    answer = views.answer;
     clockOffsetMs = performance.timeOrigin - hello.timeOrigin;
     Atomics.store(flags, S.hidden, document.hidden ? 1 : 0);
-    page.start();
-    pass();
+    page.start();  // input, and so the waker, only from here on
   }
 
   // A script's bytes are the one thing the game waits for (game_worker.js).
