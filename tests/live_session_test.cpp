@@ -151,6 +151,39 @@ TEST(LiveSession, HostInputIsStampedOnArrivalAndDeliveredAtTheFirstCallAtOrAfter
     EXPECT_EQ(live.pc.keys.take(), 'a');
 }
 
+TEST(LiveSession, InputThatComesAsTheHostWakesLateFromAWaitIsSeenAtTheWaitsMoment) {
+    // The host's sleep for a tick ends 300 us past its deadline (a busy or
+    // virtual machine's timer); a key comes 200 us past it. Still asleep,
+    // the game has not gone on: the key is the tick's. Once the wait is
+    // over, a key at the same wall moment is the next call's.
+    for (const bool asleep : {true, false}) {
+        SCOPED_TRACE(asleep ? "while still asleep" : "after the wait");
+        Live live;
+        const std::uint64_t tick = frame_offset_us(2);
+        live.session.wait_until(frame_offset_us(1));
+        live.session.pump(live.pc.sink);
+        const std::uint64_t due = live.session.pacer().wall_for(tick);
+        live.host.during_sleep = [&](std::uint64_t until) {
+            if (until != due) return false;
+            live.host.wall = due + 300;
+            if (asleep) live.session.host_input(key('k'), due + 200);
+            return true;
+        };
+        live.session.wait_until(tick);
+        if (!asleep) live.session.host_input(key('k'), due + 200);
+        live.session.pump(live.pc.sink);
+        if (asleep) {
+            ASSERT_EQ(live.watch.seen.size(), 1u);
+            EXPECT_EQ(live.watch.seen[0], (Delivery{tick, tick, TimedInput::Kind::key, 'k'}));
+        } else {
+            EXPECT_TRUE(live.watch.seen.empty()) << "stamped where it came, after the tick";
+            live.poll_until(tick + 1000);
+            ASSERT_EQ(live.watch.seen.size(), 1u);
+            EXPECT_EQ(live.watch.seen[0].stamp_us, tick + 200);
+        }
+    }
+}
+
 TEST(LiveSession, AfterAKeyTheNextPollsSleepOnlyToTheirMomentSoTheAnswerWaitsNoFrame) {
     // A loop that polls and reads the clock: its empty polls sleep on to
     // the frame boundary, unless a key or a button has just come.

@@ -154,7 +154,8 @@ void LiveSession::host_input(TimedInput e, std::uint64_t arrived_wall_us) {
     if (replay_ && e.kind != TimedInput::Kind::close) return;
     const Pacer& pacer = clock_.pacer();
     // While frozen the wall maps nowhere yet: the input waits for the thaw.
-    e.time_us = stamper_.stamp(pacer, pacer.frozen() ? pacer.wall_for(clock_.now_us()) : arrived_wall_us);
+    e.time_us = stamper_.stamp(pacer, pacer.frozen() ? pacer.wall_for(clock_.now_us()) : arrived_wall_us,
+                               clock_.asleep_for_us());
     e.arrived_wall_us = arrived_wall_us;
     live_.add(std::move(e));
 }

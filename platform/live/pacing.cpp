@@ -53,13 +53,20 @@ void PacedClock::pace_to(std::uint64_t target_us, std::uint64_t sleep_until_us, 
             break;
         }
         // Input ends an oversleep: on to the target only.
-        if (host_.sleep_until(oversleep ? pacer_.wall_for(sleep_until_us) : due)) oversleep = false;
+        if (sleep_for(oversleep ? sleep_until_us : target_us)) oversleep = false;
     }
     clock_.wait_until(target_us);
     if (observer_ == nullptr) return;
     // On the PC's frames, which count from its clock's origin.
     const std::int64_t frame = frame_at(target_us);
     if (frame_start_us(frame) == target_us) observer_->tick(frame, host_.wall_us());
+}
+
+bool PacedClock::sleep_for(std::uint64_t virtual_us) {
+    asleep_for_us_ = virtual_us;
+    const bool input = host_.sleep_until(pacer_.wall_for(virtual_us));
+    asleep_for_us_.reset();
+    return input;
 }
 
 void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next_input) {
@@ -80,7 +87,7 @@ void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next
         if (host_.holds_still()) break;
         const std::uint64_t due = pacer_.wall_for(target);
         if (wall >= due) break;
-        host_.sleep_until(due);
+        sleep_for(target);
     }
     const std::uint64_t now = clock_.now_us();
     if (observer_ != nullptr && target > now + 1) {

@@ -176,11 +176,21 @@ public:
     using NextInput = std::function<std::optional<std::uint64_t>()>;
     void idle_until_input(std::uint64_t origin_us, const NextInput& next_input);
 
+    // While the host sleeps towards a virtual moment, that moment. A host's
+    // sleep can end a few hundred microseconds past its deadline; input that
+    // comes in that time came before the game went on, so it counts as
+    // coming at that moment and the wait's own tick sees it.
+    std::optional<std::uint64_t> asleep_for_us() const { return asleep_for_us_; }
+
 private:
+    // The host's sleep until virtual_us is due (true: input ended it).
+    bool sleep_for(std::uint64_t virtual_us);
+
     PacingHost& host_;
     PaceObserver* observer_ = nullptr;
     VirtualClock clock_;
     Pacer pacer_;
+    std::optional<std::uint64_t> asleep_for_us_;
 };
 
 // Host input stamped on arrival: the wall time maps onto the virtual
@@ -192,8 +202,11 @@ public:
     void platform_call_at(std::uint64_t now_us) {
         if (now_us + 1 > earliest_us_) earliest_us_ = now_us + 1;
     }
-    std::uint64_t stamp(const Pacer& pacer, std::uint64_t wall_us) {
-        const std::uint64_t v = pacer.virtual_at(wall_us);
+    // latest_us: the moment the host was asleep for when the input came
+    // (PacedClock::asleep_for_us); it came no later, for the game.
+    std::uint64_t stamp(const Pacer& pacer, std::uint64_t wall_us, std::optional<std::uint64_t> latest_us = {}) {
+        std::uint64_t v = pacer.virtual_at(wall_us);
+        if (latest_us && v > *latest_us) v = *latest_us;
         earliest_us_ = v > earliest_us_ ? v : earliest_us_;
         return earliest_us_;
     }
