@@ -25,8 +25,8 @@ extern std::int16_t vek_points;
 extern std::int16_t vek_capacity;
 extern std::int16_t vek_per_row;
 extern std::int16_t fall_delay;
-extern std::int16_t fall_timer;   // not reset by a new game
-extern std::int16_t step_count;   // never reset; only its parity matters, wraps on purpose
+extern std::int16_t fall_timer;  // not reset by a new game
+extern std::int16_t step_count;  // never reset; only its parity matters, wraps on purpose
 extern std::int16_t spawn_col;
 extern std::int16_t backdrop_index;
 extern std::int16_t quit_game;

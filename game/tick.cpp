@@ -45,8 +45,7 @@ bool arrow_key(int scan_code) {
     case scan_right:
         if (cursor_col < well_columns - 1) ++cursor_col;
         break;
-    default:
-        return false;
+    default: return false;
     }
     move_cursor(cursor_col, cursor_row);
     if (mouse_buttons != 0) {

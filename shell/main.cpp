@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/pc/emulated_pc.h"
+#include "platform/pc/services.h"
 #include "platform/sdl/desktop_machine.h"
 #include "platform/sdl/host_console.h"
-#include "platform/pc/services.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/sound_check.h"

@@ -28,12 +28,23 @@ std::string game_state_members() {
     m.push_back(json_member("board", json_well(board)));
     m.push_back(json_member("falling", json_well(falling)));
     const std::pair<const char*, long long> counters[] = {
-        {"cursor_col", cursor_col},     {"cursor_row", cursor_row},   {"shown_col", shown_col},
-        {"shown_row", shown_row},       {"score", score},             {"level", level},
-        {"vek_points", vek_points},     {"vek_per_row", vek_per_row}, {"fall_delay", fall_delay},
-        {"fall_timer", fall_timer},     {"step_count", step_count},   {"spawn_col", spawn_col},
-        {"backdrop_index", backdrop_index}, {"quit_game", quit_game}, {"sound_on", sound_on},
-        {"destroy_falling", destroy_falling}, {"start_level", start_level},
+        {"cursor_col", cursor_col},
+        {"cursor_row", cursor_row},
+        {"shown_col", shown_col},
+        {"shown_row", shown_row},
+        {"score", score},
+        {"level", level},
+        {"vek_points", vek_points},
+        {"vek_per_row", vek_per_row},
+        {"fall_delay", fall_delay},
+        {"fall_timer", fall_timer},
+        {"step_count", step_count},
+        {"spawn_col", spawn_col},
+        {"backdrop_index", backdrop_index},
+        {"quit_game", quit_game},
+        {"sound_on", sound_on},
+        {"destroy_falling", destroy_falling},
+        {"start_level", start_level},
     };
     for (const auto& [name, value] : counters) m.push_back(json_member(name, std::to_string(value)));
     std::string out;

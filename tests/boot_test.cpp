@@ -3,9 +3,9 @@
 // random generator, the stored mouse result and the frame clock.
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_machine.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/graphics.h"
-#include "platform/headless/headless_machine.h"
 #include "platform/pc/services.h"
 #include "shell/program.h"
 
@@ -18,9 +18,7 @@ struct FreshLook {
     int first_random = 0;
 };
 
-FreshLook look() {
-    return {getcolor(), textwidth("Wide text"), textheight("Wide text"), next_random()};
-}
+FreshLook look() { return {getcolor(), textwidth("Wide text"), textheight("Wide text"), next_random()}; }
 
 TEST(Boot, ABootForgetsEverythingTheLastRunChanged) {
     HeadlessMachine m;

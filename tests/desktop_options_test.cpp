@@ -30,9 +30,9 @@ TEST(DesktopOptions, NoArgumentsRunWithTheDefaults) {
 }
 
 TEST(DesktopOptions, EachOptionSetsItsField) {
-    const OptionsOutcome r = parse({"--fullscreen", "--scale", "3", "--sharp", "--volume=40", "--no-sound",
-                                    "--keep-running", "--record", "a.txt", "--trace-input", "t", "--stats=s",
-                                    "--dev-log", "d", "--sound-check"});
+    const OptionsOutcome r =
+        parse({"--fullscreen", "--scale", "3", "--sharp", "--volume=40", "--no-sound", "--keep-running", "--record",
+               "a.txt", "--trace-input", "t", "--stats=s", "--dev-log", "d", "--sound-check"});
     ASSERT_FALSE(r.exit_code);
     EXPECT_EQ(r.options.fullscreen, true);
     EXPECT_EQ(r.options.scale, 3);
@@ -96,14 +96,10 @@ TEST_P(DesktopOptionsRejects, WithOneLineOnStandardErrorAndExitTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopOptionsRejects,
     testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option '--frobnicate'"},
-                    BadCommandLine{{"level3"}, "unknown option 'level3'"},
-                    BadCommandLine{{"--scale"}, "needs N"},
-                    BadCommandLine{{"--scale", "0"}, "bad N"},
-                    BadCommandLine{{"--scale", "2x"}, "bad N"},
-                    BadCommandLine{{"--volume", "101"}, "bad N"},
-                    BadCommandLine{{"--volume", "-1"}, "bad N"},
-                    BadCommandLine{{"--record", ""}, "bad FILE"},
-                    BadCommandLine{{"--record"}, "needs FILE"},
+                    BadCommandLine{{"level3"}, "unknown option 'level3'"}, BadCommandLine{{"--scale"}, "needs N"},
+                    BadCommandLine{{"--scale", "0"}, "bad N"}, BadCommandLine{{"--scale", "2x"}, "bad N"},
+                    BadCommandLine{{"--volume", "101"}, "bad N"}, BadCommandLine{{"--volume", "-1"}, "bad N"},
+                    BadCommandLine{{"--record", ""}, "bad FILE"}, BadCommandLine{{"--record"}, "needs FILE"},
                     BadCommandLine{{"--no-sound=yes"}, "takes no argument"},
                     BadCommandLine{{"--help=me"}, "takes no argument"},
                     BadCommandLine{{"--record", "a", "--replay", "b"}, "cannot be used together"},

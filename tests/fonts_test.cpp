@@ -59,9 +59,9 @@ TEST(FontRegistration, ADamagedByteAnywhereIsCaught) {
     const std::size_t size = stroke_format::read_u32(good + 24);
     // magic, version, font number, codes, metrics, subunits, counts, size,
     // checksum, the glyph directory, the stroke data, the last byte.
-    for (std::size_t offset : {std::size_t{0}, std::size_t{8}, std::size_t{10}, std::size_t{12}, std::size_t{14},
-                               std::size_t{16}, std::size_t{18}, std::size_t{20}, std::size_t{24}, std::size_t{29},
-                               std::size_t{40}, size / 2, size - 1}) {
+    for (std::size_t offset :
+         {std::size_t{0}, std::size_t{8}, std::size_t{10}, std::size_t{12}, std::size_t{14}, std::size_t{16},
+          std::size_t{18}, std::size_t{20}, std::size_t{24}, std::size_t{29}, std::size_t{40}, size / 2, size - 1}) {
         std::vector<std::uint8_t> copy(good, good + size);
         copy[offset] ^= 0x01;
         EXPECT_EQ(registerfarbgifont(copy.data()), grInvalidFont) << "byte " << offset;
@@ -138,14 +138,14 @@ TEST(FontSizes, EachSizeScalesTheFontUnits) {
     HeadlessPc pc;
     struct Case {
         int size;
-        int small_height;   // 9 units
-        int small_width;    // "W", 6 units
-        int triplex_height; // 31 units
-        int triplex_width;  // "m", 32 units
+        int small_height;    // 9 units
+        int small_width;     // "W", 6 units
+        int triplex_height;  // 31 units
+        int triplex_width;   // "m", 32 units
     };
     const Case cases[] = {
-        {1, 5, 4, 19, 19},   {2, 6, 4, 21, 21},    {3, 7, 5, 23, 24},     {4, 9, 6, 31, 32},
-        {5, 12, 8, 41, 43},  {6, 15, 10, 52, 53},  {7, 18, 12, 62, 64},   {8, 23, 15, 78, 80},
+        {1, 5, 4, 19, 19},   {2, 6, 4, 21, 21},      {3, 7, 5, 23, 24},      {4, 9, 6, 31, 32},
+        {5, 12, 8, 41, 43},  {6, 15, 10, 52, 53},    {7, 18, 12, 62, 64},    {8, 23, 15, 78, 80},
         {9, 27, 18, 93, 96}, {10, 36, 24, 124, 128}, {11, 36, 24, 124, 128}, {40, 36, 24, 124, 128},
     };
     for (const Case& c : cases) {
@@ -170,10 +170,10 @@ TEST(UserCharSize, ScalesAcrossAndUpUntilTheNextStyle) {
     HeadlessPc pc;
     settextstyle(SMALL_FONT, HORIZ_DIR, 1);
     setusercharsize(11, 8, 3, 2);
-    EXPECT_EQ(textheight("A"), 14);      // 9 * 3/2 = 13.5
-    EXPECT_EQ(textwidth("A"), 8);        // 6 * 11/8 = 8.25
+    EXPECT_EQ(textheight("A"), 14);  // 9 * 3/2 = 13.5
+    EXPECT_EQ(textwidth("A"), 8);    // 6 * 11/8 = 8.25
     EXPECT_EQ(textwidth("AAAA"), 32);
-    EXPECT_EQ(textwidth("i"), 7);        // 5 * 11/8 = 6.875
+    EXPECT_EQ(textwidth("i"), 7);  // 5 * 11/8 = 6.875
     settextstyle(SMALL_FONT, HORIZ_DIR, 6);
     EXPECT_EQ(textheight("A"), 15);
     EXPECT_EQ(textwidth("A"), 10);

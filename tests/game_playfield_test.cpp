@@ -20,17 +20,17 @@ TEST(GamePanel, BevelAndGrooveAroundAnyFill) {
         // The panel leaves the pointer alone: its callers hide it.
         EXPECT_EQ(::pc().mouse.hide_depth(), depth);
         const PixelCase cases[] = {
-            {10, 20, 15, "top-left corner"},      {60, 20, 15, "top-right corner"},
-            {10, 50, 15, "bottom-left corner"},   {60, 50, 8, "bottom-right corner"},
-            {35, 20, 15, "top edge"},             {10, 35, 15, "left edge"},
-            {35, 50, 8, "bottom edge"},           {60, 35, 8, "right edge"},
-            {11, 35, 7, "first grey ring"},       {12, 35, 7, "second grey ring"},
-            {35, 21, 7, "first grey ring top"},   {58, 35, 7, "grey ring right"},
-            {13, 35, 8, "groove left"},           {35, 23, 8, "groove top"},
-            {57, 35, 15, "groove right"},         {35, 47, 15, "groove bottom"},
-            {57, 23, 8, "groove top right"},      {13, 47, 8, "groove bottom left"},
-            {14, 24, fill, "inside"},             {56, 46, fill, "inside bottom right"},
-            {9, 35, 0, "outside left"},           {61, 35, 0, "outside right"},
+            {10, 20, 15, "top-left corner"},    {60, 20, 15, "top-right corner"},
+            {10, 50, 15, "bottom-left corner"}, {60, 50, 8, "bottom-right corner"},
+            {35, 20, 15, "top edge"},           {10, 35, 15, "left edge"},
+            {35, 50, 8, "bottom edge"},         {60, 35, 8, "right edge"},
+            {11, 35, 7, "first grey ring"},     {12, 35, 7, "second grey ring"},
+            {35, 21, 7, "first grey ring top"}, {58, 35, 7, "grey ring right"},
+            {13, 35, 8, "groove left"},         {35, 23, 8, "groove top"},
+            {57, 35, 15, "groove right"},       {35, 47, 15, "groove bottom"},
+            {57, 23, 8, "groove top right"},    {13, 47, 8, "groove bottom left"},
+            {14, 24, fill, "inside"},           {56, 46, fill, "inside bottom right"},
+            {9, 35, 0, "outside left"},         {61, 35, 0, "outside right"},
         };
         for (const PixelCase& c : cases) EXPECT_EQ(getpixel(c.x, c.y), c.colour) << c.what << " fill " << fill;
     }
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(GamePlayfield, PanelsStandWhereTheyBelong) {
     const PixelCase cases[] = {
-        {0, 0, 6, "backdrop top left"},        {639, 479, 6, "backdrop bottom right"},
+        {0, 0, 6, "backdrop top left"},         {639, 479, 6, "backdrop bottom right"},
         {196, 100, 6, "backdrop left of well"}, {442, 100, 6, "backdrop right of well"},
         {197, 2, 15, "well top left"},          {441, 2, 15, "well top right"},
         {197, 479, 15, "well bottom left"},     {441, 479, 8, "well bottom right"},

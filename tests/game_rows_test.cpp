@@ -57,18 +57,18 @@ TEST_P(GameRowsCompletion, WipesWhatIsCompleteAndDrawsTheWellAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhichRowsComplete, GameRowsCompletion,
-    ::testing::Values(
-        CompletionCase{"one block still falling", well_with_bottom({"MMmMMM", "YWYWYW"}),
-                       well_with_bottom({"MMmMMM", "YWYWYW"}), 0},
-        CompletionCase{"two colours", well_with_bottom({"MMMYMM"}), well_with_bottom({"MMMYMM"}), 0},
-        CompletionCase{"column 0 empty", well_with_bottom({".YYYYY"}), well_with_bottom({".YYYYY"}), 0},
-        CompletionCase{"the bottom row, five blocks stacked on column 3",
-                       well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M..", "WWWWWW"}),
-                       well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M.."}), 10},
-        CompletionCase{"two complete rows in one pass", well_with_bottom({"Y.M...", "MMMMMM", "WWWWWW"}),
-                       well_with_bottom({"Y.M..."}), 20},
-        CompletionCase{"a row in the middle; blocks beneath stay", well_with_bottom({"..Y...", "YYYYYY", "MWMWMW"}),
-                       well_with_bottom({"..Y...", "MWMWMW"}), 10}));
+    ::testing::Values(CompletionCase{"one block still falling", well_with_bottom({"MMmMMM", "YWYWYW"}),
+                                     well_with_bottom({"MMmMMM", "YWYWYW"}), 0},
+                      CompletionCase{"two colours", well_with_bottom({"MMMYMM"}), well_with_bottom({"MMMYMM"}), 0},
+                      CompletionCase{"column 0 empty", well_with_bottom({".YYYYY"}), well_with_bottom({".YYYYY"}), 0},
+                      CompletionCase{"the bottom row, five blocks stacked on column 3",
+                                     well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M..", "WWWWWW"}),
+                                     well_with_bottom({"...Y..", "...M..", "...W..", "...Y..", "...M.."}), 10},
+                      CompletionCase{"two complete rows in one pass", well_with_bottom({"Y.M...", "MMMMMM", "WWWWWW"}),
+                                     well_with_bottom({"Y.M..."}), 20},
+                      CompletionCase{"a row in the middle; blocks beneath stay",
+                                     well_with_bottom({"..Y...", "YYYYYY", "MWMWMW"}),
+                                     well_with_bottom({"..Y...", "MWMWMW"}), 10}));
 
 TEST_F(GameRows, AFallingBlockHoldsTheRowUntilItLands) {
     game_fill_well(well_with_bottom({".....y", "....Y.", "YYYYY."}));

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "platform/headless/session.h"
 #include "platform/pc/dos_key_codes.h"
 #include "platform/pc/graphics.h"
-#include "platform/headless/session.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
 #include "tests/support/game_playfield.h"

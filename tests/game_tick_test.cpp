@@ -23,9 +23,7 @@ protected:
         redraw_cursor();
     }
     // Lines the script's cursor up with the game's next tick.
-    void next_frame() {
-        game_cursor_to_now(pc.machine);
-    }
+    void next_frame() { game_cursor_to_now(pc.machine); }
 };
 
 struct ArrowCase {
@@ -85,8 +83,8 @@ TEST_F(GameTick, ThePointerMustBeStrictlyInsideTheWell) {
         int col, row;
     };
     const Case cases[] = {
-        {203, 200, false, 2, 5}, {204, 200, true, 0, 4},  {300, 8, false, 2, 5},   {300, 9, true, 2, 0},
-        {437, 200, false, 2, 5}, {436, 200, true, 5, 4},  {300, 476, false, 2, 5}, {300, 475, true, 2, 11},
+        {203, 200, false, 2, 5}, {204, 200, true, 0, 4}, {300, 8, false, 2, 5},   {300, 9, true, 2, 0},
+        {437, 200, false, 2, 5}, {436, 200, true, 5, 4}, {300, 476, false, 2, 5}, {300, 475, true, 2, 11},
         {241, 46, true, 0, 0},   {242, 47, true, 1, 1},
     };
     for (const Case& c : cases) {

@@ -91,7 +91,7 @@ TEST_F(Pad, EitherTriggerPulledPastHalfWayIsD) {
         EXPECT_TRUE(feed(axis(trigger, stick_press_level - 1)).empty());
         EXPECT_EQ(feed(axis(trigger, 32767)), std::vector<DosKey>{letter_d});
         EXPECT_TRUE(feed(axis(trigger, stick_release_level)).empty());  // still held
-        EXPECT_TRUE(repeats_at(5000).empty());                           // and it does not repeat
+        EXPECT_TRUE(repeats_at(5000).empty());                          // and it does not repeat
         EXPECT_TRUE(feed(axis(trigger, 0)).empty());
         EXPECT_EQ(feed(axis(trigger, 20000)), std::vector<DosKey>{letter_d});
         feed(axis(trigger, 0));
@@ -137,11 +137,11 @@ TEST_F(Pad, TheNewestDirectionRepeatsAndReleasingAnOlderOneKeepsIt) {
 }
 
 TEST_F(Pad, StickHasADeadZoneAndHysteresis) {
-    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, 9000)).empty());           // resting off centre
+    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, 9000)).empty());  // resting off centre
     EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, stick_press_level - 1)).empty());
     EXPECT_EQ(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, stick_press_level)), std::vector<DosKey>{right});
-    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, stick_release_level)).empty());  // still held
-    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, 20000)).empty());               // no second press
+    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, stick_release_level)).empty());      // still held
+    EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, 20000)).empty());                    // no second press
     EXPECT_TRUE(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, stick_release_level - 1)).empty());  // let go
     EXPECT_TRUE(repeats_at(5000).empty());
     EXPECT_EQ(feed(axis(SDL_CONTROLLER_AXIS_LEFTX, 20000)), std::vector<DosKey>{right});
@@ -250,10 +250,10 @@ TEST(WindowsKeyboardSettings, GiveTheRepeatWindowsKeysHave) {
         std::uint32_t delay_ms, interval_ms;
     };
     const Case cases[] = {
-        {0, 0, 250, 400},    // the shortest delay, the slowest rate: 2.5 a second
-        {1, 31, 500, 33},    // Windows' own default: 30 a second
-        {3, 15, 1000, 63},   // the longest delay, about 15.8 a second
-        {-1, 40, 250, 33},   // out of range: the nearest setting
+        {0, 0, 250, 400},   // the shortest delay, the slowest rate: 2.5 a second
+        {1, 31, 500, 33},   // Windows' own default: 30 a second
+        {3, 15, 1000, 63},  // the longest delay, about 15.8 a second
+        {-1, 40, 250, 33},  // out of range: the nearest setting
         {7, 31, 1000, 33},
     };
     for (const Case& c : cases) {

@@ -81,12 +81,8 @@ TEST_F(Graphics, LineDrawsBothEndPoints) {
         Pixels expected;
     };
     const Case cases[] = {
-        {5, 5, 9, 5, box(5, 5, 9, 5)},
-        {9, 5, 5, 5, box(5, 5, 9, 5)},
-        {7, 3, 7, 8, box(7, 3, 7, 8)},
-        {7, 8, 7, 3, box(7, 3, 7, 8)},
-        {4, 4, 4, 4, {{4, 4}}},
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {5, 5, 9, 5, box(5, 5, 9, 5)}, {9, 5, 5, 5, box(5, 5, 9, 5)}, {7, 3, 7, 8, box(7, 3, 7, 8)},
+        {7, 8, 7, 3, box(7, 3, 7, 8)}, {4, 4, 4, 4, {{4, 4}}},        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
     };
     for (const Case& c : cases) {
         setfillstyle(SOLID_FILL, 0);
@@ -122,7 +118,7 @@ TEST_F(Graphics, InitgraphStartsWithDefaultPaletteAndBlackScreen) {
 
 TEST(EgaColours, SixBitValuesMapToTwoThirdsAndOneThirdIntensities) {
     const std::pair<int, std::uint32_t> cases[] = {
-        {0, 0x000000}, {1, 0x0000AA}, {2, 0x00AA00}, {4, 0xAA0000}, {7, 0xAAAAAA}, {9, 0x0000FF},
+        {0, 0x000000},  {1, 0x0000AA},  {2, 0x00AA00},  {4, 0xAA0000},  {7, 0xAAAAAA}, {9, 0x0000FF},
         {20, 0xAA5500}, {56, 0x555555}, {62, 0xFFFF55}, {63, 0xFFFFFF}, {8, 0x000055}, {32, 0x550000},
     };
     for (const auto& [ega, rgb] : cases) EXPECT_EQ(ega_to_rgb(static_cast<std::uint8_t>(ega)), rgb) << ega;
@@ -230,7 +226,8 @@ TEST_F(Graphics, DetectionReportsTheAdapterFound) {
         int driver;
         int error;
     };
-    const Case cases[] = {{Adapter::vga, VGA, grOk}, {Adapter::ega, 3, grOk}, {Adapter::none, grNotDetected, grNotDetected}};
+    const Case cases[] = {
+        {Adapter::vga, VGA, grOk}, {Adapter::ega, 3, grOk}, {Adapter::none, grNotDetected, grNotDetected}};
     for (const Case& c : cases) {
         SessionConfig config;
         config.adapter = c.adapter;

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/headless/session.h"
 #include "platform/pc/dos_key_codes.h"
 #include "platform/pc/graphics.h"
-#include "platform/headless/session.h"
 #include "shell/state_report.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/json_peek.h"
@@ -46,16 +46,15 @@ TEST_P(ScriptKeyName, GivesItsDosCode) {
     EXPECT_EQ(key->extended, c.extended);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CharactersAndNames, ScriptKeyName,
-    ::testing::ValuesIn(std::vector<KeyNameCase>{
-        {"a", 'a', false}, {"O", 'O', false}, {"5", '5', false}, {"?", '?', false},
-        {"Esc", 27, false}, {"Enter", 13, false}, {"Tab", 9, false}, {"Space", 32, false},
-        {"Backspace", 8, false}, {"Up", 72, true}, {"Left", 75, true}, {"Right", 77, true},
-        {"Down", 80, true}, {"Home", 71, true}, {"PgUp", 73, true}, {"End", 79, true},
-        {"PgDn", 81, true}, {"Ins", 82, true}, {"Del", 83, true}, {"F1", 59, true},
-        {"F10", 68, true}, {"esc", 27, false}, {"UP", 72, true},
-    }));
+INSTANTIATE_TEST_SUITE_P(CharactersAndNames, ScriptKeyName,
+                         ::testing::ValuesIn(std::vector<KeyNameCase>{
+                             {"a", 'a', false},       {"O", 'O', false},    {"5", '5', false},  {"?", '?', false},
+                             {"Esc", 27, false},      {"Enter", 13, false}, {"Tab", 9, false},  {"Space", 32, false},
+                             {"Backspace", 8, false}, {"Up", 72, true},     {"Left", 75, true}, {"Right", 77, true},
+                             {"Down", 80, true},      {"Home", 71, true},   {"PgUp", 73, true}, {"End", 79, true},
+                             {"PgDn", 81, true},      {"Ins", 82, true},    {"Del", 83, true},  {"F1", 59, true},
+                             {"F10", 68, true},       {"esc", 27, false},   {"UP", 72, true},
+                         }));
 
 TEST(Script, UnknownKeyNamesGiveNothing) {
     for (const char* bad : {"Bogus", "F11", "", " "}) EXPECT_FALSE(key_by_name(bad).has_value()) << bad;
@@ -65,7 +64,9 @@ struct BadLineCase {
     std::string line;
     const char* message_part;
 };
-std::ostream& operator<<(std::ostream& out, const BadLineCase& c) { return out << '"' << c.line.substr(0, c.line.find('\0')) << '"'; }
+std::ostream& operator<<(std::ostream& out, const BadLineCase& c) {
+    return out << '"' << c.line.substr(0, c.line.find('\0')) << '"';
+}
 
 class ScriptBadLine : public ::testing::TestWithParam<BadLineCase> {};
 
@@ -131,11 +132,12 @@ TEST(Script, CommandsSetUpTheMachineAndScheduleInput) {
     EXPECT_EQ(s.damage, std::vector<DamagedTable>{DamagedTable::driver});
     using Kind = ScriptCommand::Kind;
     std::vector<std::pair<Kind, std::int64_t>> got;
-    for (const ScriptCommand& c : s.commands) got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);
+    for (const ScriptCommand& c : s.commands)
+        got.emplace_back(c.kind, c.kind == Kind::shot || c.kind == Kind::state ? 0 : c.a);
     const std::vector<std::pair<Kind, std::int64_t>> expected = {
-        {Kind::extended, scan_up}, {Kind::key, 'a'}, {Kind::key, '#'}, {Kind::key, 'b'}, {Kind::key, ' '},
-        {Kind::key, 'c'}, {Kind::wait, 10}, {Kind::click, 5}, {Kind::buttons, 2}, {Kind::buttons, 3},
-        {Kind::buttons, 1}, {Kind::buttons, 0}, {Kind::shot, 0}, {Kind::state, 0},
+        {Kind::extended, scan_up}, {Kind::key, 'a'},   {Kind::key, '#'}, {Kind::key, 'b'},   {Kind::key, ' '},
+        {Kind::key, 'c'},          {Kind::wait, 10},   {Kind::click, 5}, {Kind::buttons, 2}, {Kind::buttons, 3},
+        {Kind::buttons, 1},        {Kind::buttons, 0}, {Kind::shot, 0},  {Kind::state, 0},
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(s.commands[12].path, "out/a.png");
@@ -157,7 +159,8 @@ TEST(Script, EveryTextFileSpaceIsBlank) {
     const Case cases[] = {
         {"form-feed line", "wait 20\n\f\nkey Esc\n", {{Kind::wait, 20}, {Kind::key, 27}}},
         {"blank lines of each kind", "\v\n\r\n\r\r\n \t\f\v\r\nwait 1\n", {{Kind::wait, 1}}},
-        {"CR-CR-LF endings", "wait 20\r\r\nkey Esc\r\r\ntype ab\r\r\n",
+        {"CR-CR-LF endings",
+         "wait 20\r\r\nkey Esc\r\r\ntype ab\r\r\n",
          {{Kind::wait, 20}, {Kind::key, 27}, {Kind::key, 'a'}, {Kind::key, 'b'}}},
         {"words apart by form feed and vertical tab", "\fkey\fEsc\v\nmove\v3\f4\n", {{Kind::key, 27}, {Kind::move, 3}}},
         {"type after a form feed", "\ftype\fab\f\n", {{Kind::key, 'a'}, {Kind::key, 'b'}}},
@@ -331,9 +334,9 @@ TEST_F(Session, StateHoldsThePcAndTheGame) {
     EXPECT_EQ(json_numbers(json_value(json, "falling")).size(), 72u);
     EXPECT_EQ(json_value(json, "score"), "120");
     EXPECT_EQ(json_value(json, "sound_on"), "0");
-    for (const char* name : {"cursor_col", "cursor_row", "shown_col", "shown_row", "level", "vek_points",
-                             "vek_per_row", "fall_delay", "fall_timer", "step_count", "spawn_col",
-                             "backdrop_index", "quit_game", "destroy_falling", "start_level"}) {
+    for (const char* name :
+         {"cursor_col", "cursor_row", "shown_col", "shown_row", "level", "vek_points", "vek_per_row", "fall_delay",
+          "fall_timer", "step_count", "spawn_col", "backdrop_index", "quit_game", "destroy_falling", "start_level"}) {
         EXPECT_FALSE(json_value(json, name).empty()) << name;
     }
 }
@@ -394,7 +397,9 @@ TEST(RunnerBinary, ScriptThatCannotBeReadIsRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {"a directory", {"", "script.txt", "rm script.txt && mkdir script.txt"}, "cannot read script.txt: Is a directory"},
+        {"a directory",
+         {"", "script.txt", "rm script.txt && mkdir script.txt"},
+         "cannot read script.txt: Is a directory"},
         {"a directory on stdin", {"", "- <.", ""}, "cannot read -: Is a directory"},
         {"no such file", {"", "missing.txt", ""}, "cannot read missing.txt: No such file"},
     };
@@ -426,8 +431,10 @@ TEST(RunnerBinary, FailedWriteLeavesNoPartOfAFile) {
         bool existed;
     };
     const Case cases[] = {
-        {"shot", "fresh.png", false}, {"shot", "kept.png", true},
-        {"state", "fresh.json", false}, {"state", "kept.json", true},
+        {"shot", "fresh.png", false},
+        {"shot", "kept.png", true},
+        {"state", "fresh.json", false},
+        {"state", "kept.json", true},
     };
     for (const Case& c : cases) {
         RunnerCall call;
@@ -435,7 +442,8 @@ TEST(RunnerBinary, FailedWriteLeavesNoPartOfAFile) {
         call.before = std::string(c.existed ? "printf old >" + std::string(c.path) + " && " : "") + "ulimit -f 1";
         const RunnerResult r = run_runner("wait 20\n" + std::string(c.command) + " " + c.path + "\nwait 5\n", call);
         EXPECT_EQ(r.exit_code, 2) << c.path << ": " << r.err;
-        EXPECT_NE(r.err.find("cannot write "s + c.path + ": File too large"), std::string::npos) << c.path << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot write "s + c.path + ": File too large"), std::string::npos)
+            << c.path << ": " << r.err;
         std::set<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(r.dir)) files.insert(entry.path().filename());
         std::set<std::string> expected = {"script.txt", "out.txt", "err.txt"};

@@ -19,7 +19,7 @@ TEST(HostFolders, ReadsThePicturesFolderFromUserDirs) {
         {"XDG_PICTURES_DIR=\"/srv/photos/\"", "/srv/photos"},
         {"  XDG_PICTURES_DIR=\"$HOME/My\\ Pictures\"  \r\n", "/home/p/My Pictures"},
         {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/p/b"},  // the last one, as a shell
-        {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/p"},  // turned off: the home itself
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/p"},                                    // turned off: the home itself
         // None to be had: the caller falls back to ~/Pictures.
         {"", ""},
         {"# XDG_PICTURES_DIR=\"$HOME/x\"\n", ""},

@@ -23,8 +23,8 @@
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
 #include "platform/script/replay_file.h"
-#include "platform/script/script_schedule.h"
 #include "platform/script/script_recorder.h"
+#include "platform/script/script_schedule.h"
 
 namespace {
 
@@ -245,8 +245,7 @@ TEST(LiveSession, AHiddenWindowFreezesTheGameAndItThawsWhereItStood) {
     };
     live.session.wait_until(frame_offset_us(2));
     EXPECT_FALSE(live.session.frozen());
-    EXPECT_EQ(live.host.freezes,
-              (std::vector<std::pair<bool, std::uint64_t>>{{true, hidden_at}, {false, shown_at}}));
+    EXPECT_EQ(live.host.freezes, (std::vector<std::pair<bool, std::uint64_t>>{{true, hidden_at}, {false, shown_at}}));
     // A frame later in virtual time is a frame later on the wall after the thaw.
     EXPECT_EQ(live.host.wall - shown_at, frame_offset_us(2) - frame_offset_us(1));
     EXPECT_EQ(live.session.pacer().frozen_total_us(), 60000000u);
@@ -305,7 +304,8 @@ TEST(LiveSession, AReplayDeliversItsRecordingInPlaceOfThePlayersInput) {
 TEST(LiveSession, ARecordingHoldsWhatWasDeliveredAndReplaysTheSame) {
     // Its own file: other builds may run this test at the same time.
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("veklija_live_session_" + std::to_string(::getpid()) + ".txt")).string();
+        (std::filesystem::temp_directory_path() / ("veklija_live_session_" + std::to_string(::getpid()) + ".txt"))
+            .string();
     std::vector<Delivery> played;
     {
         Live live;
@@ -361,7 +361,9 @@ TEST(LiveSession, TheObserverSeesLagDropsTicksAtFrameStartsAndPresents) {
         std::vector<std::uint64_t> drops;
         void lag_dropped(std::uint64_t us) override { drops.push_back(us); }
         void tick(std::int64_t frame, std::uint64_t) override { ticks.push_back(frame); }
-        void presented(std::uint64_t frame_wall, std::uint64_t wall) override { presents.emplace_back(frame_wall, wall); }
+        void presented(std::uint64_t frame_wall, std::uint64_t wall) override {
+            presents.emplace_back(frame_wall, wall);
+        }
         void lag(std::uint64_t us) override { lags.push_back(us); }
     } stats;
     FakeHost host;

@@ -19,9 +19,9 @@ class FakeHost : public PacingHost {
 public:
     std::uint64_t wall = 1000000;  // us; the page has been open a while
     bool hidden = false;
-    std::vector<std::uint64_t> sleeps;          // how long each sleep asked for
-    std::optional<std::uint64_t> input_at;      // the next sleep wakes for input then
-    std::optional<std::uint64_t> shown_again_at; // a sleep while hidden ends with the page shown then
+    std::vector<std::uint64_t> sleeps;            // how long each sleep asked for
+    std::optional<std::uint64_t> input_at;        // the next sleep wakes for input then
+    std::optional<std::uint64_t> shown_again_at;  // a sleep while hidden ends with the page shown then
 
     std::uint64_t wall_us() override { return wall; }
     bool holds_still() override { return hidden; }

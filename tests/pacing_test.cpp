@@ -123,7 +123,14 @@ TEST(Pacing, FramesArePresentedOnlyWhenSomethingVisibleChanged) {
         {"the palette", [](HeadlessMachine&) { setpalette(6, 9); }, 1},
         {"the pointer moves", [](HeadlessMachine& m) { m.move(10, 10); }, 1},
         {"the pointer is hidden", [](HeadlessMachine&) { mouse_hide(); }, 1},
-        {"a hidden pointer moves", [](HeadlessMachine& m) { mouse_hide(); wait_retrace(); wait_retrace(); m.move(10, 10); }, 0},
+        {"a hidden pointer moves",
+         [](HeadlessMachine& m) {
+             mouse_hide();
+             wait_retrace();
+             wait_retrace();
+             m.move(10, 10);
+         },
+         0},
     };
     for (const Case& c : cases) {
         HeadlessPc p;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/pc/dos_key_codes.h"
 #include "platform/live/pad_keys.h"
+#include "platform/pc/dos_key_codes.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ TEST_F(PadMapping, EveryButtonGivesItsKeyInTheButtonsOrder) {
     PadState all;
     all.buttons = (1u << static_cast<int>(PadButton::count)) - 1;
     const std::vector<PadKeyPress> expected = {
-        {key_enter, false, 7}, {key_esc, false, 7},  {'O', false, 7},     {'I', false, 7},
-        {key_esc, false, 7},   {key_tab, false, 7},  {'S', false, 7},     {'L', false, 7},
+        {key_enter, false, 7}, {key_esc, false, 7},  {'O', false, 7},      {'I', false, 7},
+        {key_esc, false, 7},   {key_tab, false, 7},  {'S', false, 7},      {'L', false, 7},
         {scan_up, true, 7},    {scan_down, true, 7}, {scan_left, true, 7}, {scan_right, true, 7},
     };
     EXPECT_EQ(update(0, all, 7), expected);
@@ -49,7 +49,8 @@ TEST_F(PadMapping, EveryButtonGivesItsKeyInTheButtonsOrder) {
 TEST_F(PadMapping, RepeatsAreStampedWhenTheyCameDue) {
     update(0, with({PadButton::dpad_down}), 1000);
     const std::vector<PadKeyPress> due = repeats(1525);
-    EXPECT_EQ(due, (std::vector<PadKeyPress>{{scan_down, true, 1400}, {scan_down, true, 1450}, {scan_down, true, 1500}}));
+    EXPECT_EQ(due,
+              (std::vector<PadKeyPress>{{scan_down, true, 1400}, {scan_down, true, 1450}, {scan_down, true, 1500}}));
     update(0, PadState{}, 1530);
     EXPECT_TRUE(repeats(9000).empty());
 }

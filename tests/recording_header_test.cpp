@@ -17,7 +17,7 @@ TEST(RecordingWarning, TellsAnotherVersionsRecordingAndNothingElse) {
     };
     const Case cases[] = {
         {recording_header(), ""},
-        {"wait 30", ""},          // a script by hand
+        {"wait 30", ""},  // a script by hand
         {"# a comment", ""},
         {"# veklija 0.9 recording", "was recorded by veklija 0.9, this is 1.0"},
         {"# veklija 2.0 recording\r", "was recorded by veklija 2.0"},
@@ -34,8 +34,8 @@ TEST(RecordingWarning, TellsAnotherVersionsRecordingAndNothingElse) {
 }
 
 TEST(RecordingWarning, ReadsTheFilesFirstLine) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("veklija-warning-" + std::to_string(::getpid()) + ".txt")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("veklija-warning-" + std::to_string(::getpid()) + ".txt")).string();
     std::ofstream(path) << "# veklija 0.5 recording\ntime 1.0\n";
     EXPECT_NE(recording_warning_for_file(path).find("veklija 0.5"), std::string::npos);
     std::ofstream(path) << recording_header() << "\ntime 1.0\n";

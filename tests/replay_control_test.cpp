@@ -38,7 +38,7 @@ TEST(ReplayControl, JumpsOnRunUnseenToTheMomentAndBackFromTheStart) {
         {Key::forward, 55'000'000, false, 59'000'000},  // short of the end: the end is still seen
         {Key::forward, 59'500'000, false, 0},           // nowhere further to go
         {Key::back, 25'000'000, true, 15'000'000},
-        {Key::back, 4'000'000, true, 0},                // back past the start: the start
+        {Key::back, 4'000'000, true, 0},  // back past the start: the start
         {Key::restart, 40'000'000, true, 0},
     };
     for (const Case& c : cases) {

@@ -91,7 +91,7 @@ TEST(Instructions, ThreePagesEachLeftByOneKeyEscIncluded) {
 TEST(Instructions, AnExtendedKeyLeavesTwoPages) {
     HeadlessPc pc;
     pc.machine.extended(scan_down);  // pages 1 and 2
-    type(pc.machine, "ab");   // page 3, then left over
+    type(pc.machine, "ab");          // page 3, then left over
     arm_watchdog(pc.machine);
     show_instructions();
     EXPECT_EQ(keys_left(), "b");
@@ -164,7 +164,7 @@ TEST(Instructions, EachPageStandsOnItsPanelOverTheTitleScreen) {
         EXPECT_EQ(at(300, panel.bottom + 1), 14) << "page " << p + 1;
         EXPECT_EQ(at(40, panel.top), 15) << "page " << p + 1;
         EXPECT_EQ(at(610, panel.bottom), 8) << "page " << p + 1;
-        EXPECT_EQ(at(43, panel.bottom - 5), 8) << "page " << p + 1;   // groove, left
+        EXPECT_EQ(at(43, panel.bottom - 5), 8) << "page " << p + 1;    // groove, left
         EXPECT_EQ(at(607, panel.bottom - 5), 15) << "page " << p + 1;  // groove, right
         EXPECT_EQ(at(45, panel.bottom - 5), 7) << "page " << p + 1;
     }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/pc/dos_key_codes.h"
 #include "game/state.h"
+#include "platform/pc/dos_key_codes.h"
 #include "platform/pc/graphics.h"
 #include "screens/screens.h"
 #include "support/headless_pc.h"
@@ -85,7 +85,7 @@ TEST(TitleScreen, KeysChooseWhatHappens) {
     };
     const Case cases[] = {
         {key_esc, -1, "abcd"}, {'x', 0, "abcd"}, {' ', 0, "abcd"}, {key_enter, 0, "abcd"},
-        {'I', 0, ""},     {'i', 0, ""},     {'O', 0, "cd"},   {'o', 0, "cd"},
+        {'I', 0, ""},          {'i', 0, ""},     {'O', 0, "cd"},   {'o', 0, "cd"},
     };
     for (const Case& c : cases) {
         HeadlessPc pc;
@@ -286,9 +286,9 @@ TEST(TitleScreen, PanelsAndTheirBevels) {
     };
     for (const Panel& p : {Panel{80, 100, 590, 270, 5}, Panel{120, 300, 510, 324, 7}, Panel{150, 325, 485, 349, 7},
                            Panel{100, 350, 550, 374, 7}}) {
-        EXPECT_EQ(at(p.x1, p.y2 - 1), 15) << p.x1 << "," << p.y1;      // light left edge
-        EXPECT_EQ(at(p.x2, p.y2), 8) << p.x1 << "," << p.y1;           // dark bottom right
-        EXPECT_EQ(at(p.x1 + 3, p.y2 - 4), 8) << p.x1 << "," << p.y1;   // the groove
+        EXPECT_EQ(at(p.x1, p.y2 - 1), 15) << p.x1 << "," << p.y1;     // light left edge
+        EXPECT_EQ(at(p.x2, p.y2), 8) << p.x1 << "," << p.y1;          // dark bottom right
+        EXPECT_EQ(at(p.x1 + 3, p.y2 - 4), 8) << p.x1 << "," << p.y1;  // the groove
         EXPECT_EQ(at(p.x2 - 3, p.y2 - 4), 15) << p.x1 << "," << p.y1;
         EXPECT_EQ(at(p.x1 + 5, p.y2 - 5), p.fill) << p.x1 << "," << p.y1;
     }

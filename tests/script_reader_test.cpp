@@ -44,19 +44,20 @@ TEST_P(ScriptReading, StopsAtTheFirstBadByteWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptReading,
-    ::testing::Values(
-        ReadCase{"a NUL byte inside a line", "wait 1\nkey a\0b\nkey c\n"s, 2, "a NUL byte"},
-        ReadCase{"zeros only, as /dev/zero gives", std::string(200000, '\0'), 1, "a NUL byte"},
-        ReadCase{"a line at the limit", "type " + std::string(script_line_limit - 5, 'x') + "\n", 0, ""},
-        ReadCase{"a line one byte over", "type " + std::string(script_line_limit - 4, 'x') + "\n", 1,
-                 "longer than 4096 bytes"},
-        ReadCase{"an endless line", "wait 1\n" + std::string(300000, 'x'), 2, "longer than 4096 bytes"},
-        ReadCase{"a wait past the longest run", "at 1000000000000000\nwait 1\n", 2, "passes 1000000000 seconds"},
-        ReadCase{"an at past the longest run", "at 1000000000000001\n", 1, "passes 1000000000 seconds"},
-        ReadCase{"an at at the longest run", "at 1000000000000000\n", 0, ""}),
+    ::testing::Values(ReadCase{"a NUL byte inside a line", "wait 1\nkey a\0b\nkey c\n"s, 2, "a NUL byte"},
+                      ReadCase{"zeros only, as /dev/zero gives", std::string(200000, '\0'), 1, "a NUL byte"},
+                      ReadCase{"a line at the limit", "type " + std::string(script_line_limit - 5, 'x') + "\n", 0, ""},
+                      ReadCase{"a line one byte over", "type " + std::string(script_line_limit - 4, 'x') + "\n", 1,
+                               "longer than 4096 bytes"},
+                      ReadCase{"an endless line", "wait 1\n" + std::string(300000, 'x'), 2, "longer than 4096 bytes"},
+                      ReadCase{"a wait past the longest run", "at 1000000000000000\nwait 1\n", 2,
+                               "passes 1000000000 seconds"},
+                      ReadCase{"an at past the longest run", "at 1000000000000001\n", 1, "passes 1000000000 seconds"},
+                      ReadCase{"an at at the longest run", "at 1000000000000000\n", 0, ""}),
     [](const auto& info) {
         std::string name = info.param.what;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
 
@@ -147,16 +148,16 @@ TEST_P(CutRecording, LosesOnlyItsUnfinishedLastLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CutRecording,
-    ::testing::Values(
-        CutCase{"cut inside a move", recording_start + "move 1 2\nmove 33", 0, 1, 7},
-        CutCase{"cut inside a code", recording_start + "code 32\ncode 3", 1, 0, 7},
-        CutCase{"cut after a newline", recording_start + "code 32\n", 1, 0, 0},
-        CutCase{"cut inside the header", recording_header().substr(0, 12), 0, 0, 0},
-        CutCase{"a hand-written script without a last newline", "wait 1\ncode 32\ncode 3", 2, 0, 0},
-        CutCase{"a script that only looks like one", "# veklija wrote this\ncode 3", 1, 0, 0}),
+    ::testing::Values(CutCase{"cut inside a move", recording_start + "move 1 2\nmove 33", 0, 1, 7},
+                      CutCase{"cut inside a code", recording_start + "code 32\ncode 3", 1, 0, 7},
+                      CutCase{"cut after a newline", recording_start + "code 32\n", 1, 0, 0},
+                      CutCase{"cut inside the header", recording_header().substr(0, 12), 0, 0, 0},
+                      CutCase{"a hand-written script without a last newline", "wait 1\ncode 32\ncode 3", 2, 0, 0},
+                      CutCase{"a script that only looks like one", "# veklija wrote this\ncode 3", 1, 0, 0}),
     [](const auto& info) {
         std::string name = info.param.what;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
 
@@ -164,7 +165,8 @@ TEST(RecordingHeader, NamesTheProgramAndItsVersion) {
     EXPECT_EQ(recording_header(), "# veklija "s + veklija_version + " recording");
     EXPECT_EQ(parse_recording_header(recording_header()), std::optional<std::string>(veklija_version));
     EXPECT_EQ(parse_recording_header("# veklija 2.3 recording\r"), std::optional<std::string>("2.3"));
-    for (const char* not_one : {"", "# veklija recording", "# veklija 1 0 recording", "# a session recorded", "veklija 1.0 recording"})
+    for (const char* not_one :
+         {"", "# veklija recording", "# veklija 1 0 recording", "# a session recorded", "veklija 1.0 recording"})
         EXPECT_FALSE(parse_recording_header(not_one).has_value()) << not_one;
 }
 
@@ -181,8 +183,9 @@ ScriptBytes endless_moves(std::uint64_t events) {
         char text[piece + 1];
         while (n < size && offset + n < total) {
             const std::uint64_t i = (offset + n) / piece;
-            std::snprintf(text, sizeof text, "at %012llu\nmove %3d %3d   \n", static_cast<unsigned long long>(i * 1000 + 1000),
-                          static_cast<int>(i % 640), static_cast<int>(i % 480));
+            std::snprintf(text, sizeof text, "at %012llu\nmove %3d %3d   \n",
+                          static_cast<unsigned long long>(i * 1000 + 1000), static_cast<int>(i % 640),
+                          static_cast<int>(i % 480));
             const std::size_t from = (offset + n) % piece;
             const std::size_t take = std::min(piece - from, size - n);
             std::copy(text + from, text + from + take, into + n);
@@ -217,7 +220,8 @@ TEST(ScriptStreaming, MillionsOfEventsGoThroughInTheSameMemory) {
 // second reading stops where the first did, and that is after the last line.
 TEST(ScriptStreaming, TheSecondReadingHasEveryLineOfTheFirst) {
     std::string text;
-    for (int i = 0; i < 30000; ++i) text += "at " + std::to_string(1000 + i * 37) + "\nmove " + std::to_string(i % 641) + " 1\n";
+    for (int i = 0; i < 30000; ++i)
+        text += "at " + std::to_string(1000 + i * 37) + "\nmove " + std::to_string(i % 641) + " 1\n";
     text += "at 5000000\ncode 65\n";
     ScriptStream stream(bytes_of(text));
     ASSERT_TRUE(stream.check());

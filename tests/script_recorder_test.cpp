@@ -104,7 +104,8 @@ TEST(ScriptRecorder, AFailedWriteIsToldAndRecordingStops) {
     r.start(0, 3, Adapter::vga);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("cannot write the recording /dev/full: No space left on device; it is incomplete"),
-              std::string::npos) << said;
+              std::string::npos)
+        << said;
     EXPECT_FALSE(r.is_started());
     EXPECT_TRUE(output_failed());
     EXPECT_EQ(exit_code_after_outputs(0), output_incomplete_exit);

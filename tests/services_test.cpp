@@ -96,8 +96,13 @@ TEST(WaitKeyOrClick, WithoutMouseOnlyAKeyEndsItAndTheDriverIsNeverCalled) {
 TEST(WaitRetrace, ReturnsAtTheStartOfTheNextFrameOnly) {
     // Wherever in a frame it is called, even at the very start of a retrace
     // just returned from, it waits for the next frame's start.
-    const std::uint64_t starts[] = {0, 1, frame_start_us(1), frame_start_us(1) + 5 * ms,
-                                    frame_start_us(3) - 1, frame_start_us(3), frame_start_us(100) + 7};
+    const std::uint64_t starts[] = {0,
+                                    1,
+                                    frame_start_us(1),
+                                    frame_start_us(1) + 5 * ms,
+                                    frame_start_us(3) - 1,
+                                    frame_start_us(3),
+                                    frame_start_us(100) + 7};
     for (std::uint64_t start : starts) {
         HeadlessPc p;
         p.busy_until(start);

@@ -104,16 +104,15 @@ TEST_P(SessionKeyChainsGameOver, AnExtendedKeyDismissingTheBoxActsOnTheTitleScre
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScanCodesAndNamedKeys, SessionKeyChainsGameOver,
-    ::testing::ValuesIn(std::vector<DismissCase>{
-        {"scan 73", "instructions page 1 or 2", true},  // PgUp: 73 is 'I'
-        {"key PgUp", "instructions page 1 or 2", true},
-        {"key End", "options", true},     // End: 79 is 'O'
-        {"key Down", "playfield", true},  // 80: any other key starts a game
-        {"key Left", "playfield", true},
-        {"scan 27", "no shot", false},  // 27 is Esc: the program ends
-    }));
+INSTANTIATE_TEST_SUITE_P(ScanCodesAndNamedKeys, SessionKeyChainsGameOver,
+                         ::testing::ValuesIn(std::vector<DismissCase>{
+                             {"scan 73", "instructions page 1 or 2", true},  // PgUp: 73 is 'I'
+                             {"key PgUp", "instructions page 1 or 2", true},
+                             {"key End", "options", true},     // End: 79 is 'O'
+                             {"key Down", "playfield", true},  // 80: any other key starts a game
+                             {"key Left", "playfield", true},
+                             {"scan 27", "no shot", false},  // 27 is Esc: the program ends
+                         }));
 
 TEST(SessionKeyChains, AnArrowOnAnInstructionsPageLeavesTwoPages) {
     const Session r = run(R"(wait 5
@@ -149,12 +148,12 @@ TEST(SessionKeyChains, AnExtendedKeyClosesTheOptionsAndActsOnTheTitleScreen) {
         {"key Down", "playfield"},
         {"key Up", "playfield"},
         {"key F1", "playfield"},
-        {"key End", "options"},                     // closes, and 79 opens it again
+        {"key End", "options"},  // closes, and 79 opens it again
         {"key PgUp", "instructions page 1 or 2"},
     };
     for (const Case& c : cases) {
         const Session r = run(std::string("wait 5\nkey o\nwait 5\nkey l\nwait 5\n") + c.key +
-                          "\nwait 10\nshot after.png\nstate after.json\n");
+                              "\nwait 10\nshot after.png\nstate after.json\n");
         EXPECT_EQ(r.shown("after.png"), c.shown) << c.key;
         const std::string after = r.state("after.json");
         EXPECT_EQ(json_value(after, "keys_waiting"), "[]") << c.key;

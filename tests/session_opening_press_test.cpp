@@ -40,7 +40,8 @@ TEST(OpeningPress, AClickOnTheInstructionsBoxShowsPageOne) {
     ASSERT_FALSE(by_key.picture.empty());
     ASSERT_NE(by_key.picture, page_two.picture);
     for (int frames : held_frames) {
-        const Seen clicked = run("wait 10\n" + held_click(300, 312, frames) + "wait " + std::to_string(40 - frames) + "\n");
+        const Seen clicked =
+            run("wait 10\n" + held_click(300, 312, frames) + "wait " + std::to_string(40 - frames) + "\n");
         EXPECT_EQ(clicked.picture, by_key.picture) << "held " << frames << " frames: page 1";
         // A new click then turns to page 2.
         const Seen next = run("wait 10\n" + held_click(300, 312, frames) + "wait 10\nclick 300 200\nwait 30\n");
@@ -52,7 +53,8 @@ TEST(OpeningPress, AClickOnTheOptionsBoxOverTheLevelIndicatorChangesNothing) {
     const Seen by_key = run("wait 10\nmove 380 337\nkey o\nwait 40\n");
     ASSERT_EQ(options_of(by_key.state), "101");
     for (int frames : held_frames) {
-        const Seen clicked = run("wait 10\n" + held_click(380, 337, frames) + "wait " + std::to_string(40 - frames) + "\n");
+        const Seen clicked =
+            run("wait 10\n" + held_click(380, 337, frames) + "wait " + std::to_string(40 - frames) + "\n");
         EXPECT_EQ(clicked.picture, by_key.picture) << "held " << frames << " frames";
         EXPECT_EQ(options_of(clicked.state), "101") << "held " << frames << " frames";
         // A new click on the indicator still advances the level.

@@ -70,9 +70,10 @@ class QuickClicks : public testing::TestWithParam<Case> {};
 TEST_P(QuickClicks, AClickWithinOneFrameActs) {
     const std::string script = std::string(GetParam().script) + "wait 10\nshot end.png\nstate end.json\n";
     const Outcome none = run(script, Click::none);
-    const Outcome held = GetParam().same_as == nullptr
-                             ? run(script, Click::held)
-                             : run(std::string(GetParam().same_as) + "wait 10\nshot end.png\nstate end.json\n", Click::none);
+    const Outcome held =
+        GetParam().same_as == nullptr
+            ? run(script, Click::held)
+            : run(std::string(GetParam().same_as) + "wait 10\nshot end.png\nstate end.json\n", Click::none);
     const Outcome instant = run(script, Click::instant);
     ASSERT_FALSE(instant.shot().empty());
     EXPECT_EQ(instant.shot(), held.shot());
@@ -97,9 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Session, QuickClicks, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 TEST(QuickClicksOnOptions, TheDialogTakesEveryInstantClick) {
-    const Outcome o = run("wait 10\nCLICK 300 337\nwait 10\nCLICK 380 255\nwait 5\nCLICK 380 295\nwait 5\n"
-                          "CLICK 380 335\nwait 5\nCLICK 380 335\nwait 5\nkey q\nwait 10\nstate end.json\n",
-                          Click::instant);
+    const Outcome o =
+        run("wait 10\nCLICK 300 337\nwait 10\nCLICK 380 255\nwait 5\nCLICK 380 295\nwait 5\n"
+            "CLICK 380 335\nwait 5\nCLICK 380 335\nwait 5\nkey q\nwait 10\nstate end.json\n",
+            Click::instant);
     EXPECT_EQ(options_of(o.state()), "sound 0, destroy falling 1, level 3");
 }
 

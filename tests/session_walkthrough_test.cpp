@@ -21,9 +21,7 @@ double palette_entry(const std::string& json, std::size_t entry) {
     return entry < values.size() ? values[entry] : -1;
 }
 
-bool same_picture(const PalettedPng& a, const PalettedPng& b) {
-    return !a.indices.empty() && a.indices == b.indices;
-}
+bool same_picture(const PalettedPng& a, const PalettedPng& b) { return !a.indices.empty() && a.indices == b.indices; }
 
 }  // namespace
 

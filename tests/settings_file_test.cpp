@@ -11,8 +11,8 @@ namespace {
 
 struct LineCase {
     const char* text;
-    int problem_line;      // 0: no problem expected
-    const char* message;   // a part of the problem's message
+    int problem_line;     // 0: no problem expected
+    const char* message;  // a part of the problem's message
     PlayerSettings expected;
 };
 
@@ -33,10 +33,14 @@ const LineCase line_cases[] = {
     {"fullscreen = no\n", 0, "", {}},
     {"volume = 0\n", 0, "", with([](PlayerSettings& s) { s.volume = 0; })},
     {"volume = 100\n", 0, "", {}},
-    {"window_width = 1000\nwindow_height = 700\n", 0, "",
-     with([](PlayerSettings& s) { s.window_width = 1000; s.window_height = 700; })},
-    {"window_height = 480\nwindow_width = 8192\n", 0, "",
-     with([](PlayerSettings& s) { s.window_width = 8192; s.window_height = 480; })},
+    {"window_width = 1000\nwindow_height = 700\n", 0, "", with([](PlayerSettings& s) {
+         s.window_width = 1000;
+         s.window_height = 700;
+     })},
+    {"window_height = 480\nwindow_width = 8192\n", 0, "", with([](PlayerSettings& s) {
+         s.window_width = 8192;
+         s.window_height = 480;
+     })},
     {"scaling = sharp\n", 0, "", with([](PlayerSettings& s) { s.scaling = SettingsScaling::sharp; })},
     {"scaling = integer\n", 0, "", with([](PlayerSettings& s) { s.scaling = SettingsScaling::integer; })},
     // Bad lines: reported with their number, the default kept.

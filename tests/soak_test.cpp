@@ -15,8 +15,8 @@
 namespace {
 
 struct Spoil {
-    const char* what;        // the fault planted
-    const char* complaint;   // a word the check must say
+    const char* what;       // the fault planted
+    const char* complaint;  // a word the check must say
     std::function<void()> plant;
 };
 
@@ -37,13 +37,16 @@ TEST_F(SoakChecks, AFreshPlayfieldPasses) { EXPECT_EQ(check_tick_invariants(expe
 
 TEST_F(SoakChecks, EachPlantedFaultIsReported) {
     const Spoil spoils[] = {
-        {"falling in the bottom row", "bottom row", [] { board[2][11] = 13, falling[2][11] = 1, draw_cell(2, 11, 13); }},
+        {"falling in the bottom row", "bottom row",
+         [] { board[2][11] = 13, falling[2][11] = 1, draw_cell(2, 11, 13); }},
         {"falling on an empty cell", "empty cell", [] { falling[1][4] = 1; }},
-        {"falling onto a block", "right below", [] {
+        {"falling onto a block", "right below",
+         [] {
              board[3][5] = 14, falling[3][5] = 1, draw_cell(3, 5, 14);
              board[3][6] = 15, draw_cell(3, 6, 15);
          }},
-        {"two falling in a column", "at once", [] {
+        {"two falling in a column", "at once",
+         [] {
              board[0][1] = 13, falling[0][1] = 1, draw_cell(0, 1, 13);
              board[0][5] = 13, falling[0][5] = 1, draw_cell(0, 5, 13);
          }},

@@ -98,10 +98,11 @@ TEST(Startup, WithoutADisplayTheDesktopProgramSaysWhyAndExitsOne) {
     r.dir = dir;
     // An empty runtime folder: no Wayland compositor's socket to be found
     // there; a home of its own, so that no settings of the user's are read.
-    const std::string command = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                "XDG_RUNTIME_DIR='" + dir + "' HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
-                                "/config' SDL_AUDIODRIVER=dummy '" VEKLIJA_GAME_BINARY
-                                "' >out.txt 2>err.txt";
+    const std::string command = "cd '" + dir +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                "XDG_RUNTIME_DIR='" +
+                                dir + "' HOME='" + dir + "' XDG_CONFIG_HOME='" + dir +
+                                "/config' SDL_AUDIODRIVER=dummy '" VEKLIJA_GAME_BINARY "' >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

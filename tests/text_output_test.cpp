@@ -74,8 +74,8 @@ TEST(TextOutput, TheBoxTopLeftIsAtThePointAndCapitalsSitOnTheBaseline) {
         int above_px;  // the baseline's distance from the top of the box
     };
     // Triplex 24 units above the baseline, small 7.
-    for (const Case& c : {Case{TRIPLEX_FONT, 5, 32}, Case{TRIPLEX_FONT, 10, 96}, Case{SMALL_FONT, 6, 12},
-                          Case{SMALL_FONT, 4, 7}}) {
+    for (const Case& c :
+         {Case{TRIPLEX_FONT, 5, 32}, Case{TRIPLEX_FONT, 10, 96}, Case{SMALL_FONT, 6, 12}, Case{SMALL_FONT, 4, 7}}) {
         draw(c.font, HORIZ_DIR, c.size, 100, 50, "HEH");
         const Ink k = ink();
         EXPECT_NEAR(k.top, 50, 1) << "font " << c.font << " size " << c.size;

@@ -24,9 +24,11 @@ struct Note {
 std::vector<float> render(const std::vector<Note>& timeline, double total_ms, double rate = 48000,
                           std::size_t block = 480) {
     ToneSynth synth(rate);
-    for (const Note& n : timeline) synth.schedule(static_cast<std::uint64_t>(std::llround(n.start_ms * rate / 1000)), n.hz);
+    for (const Note& n : timeline)
+        synth.schedule(static_cast<std::uint64_t>(std::llround(n.start_ms * rate / 1000)), n.hz);
     std::vector<float> out(static_cast<std::size_t>(total_ms * rate / 1000));
-    for (std::size_t at = 0; at < out.size(); at += block) synth.render(out.data() + at, std::min(block, out.size() - at));
+    for (std::size_t at = 0; at < out.size(); at += block)
+        synth.render(out.data() + at, std::min(block, out.size() - at));
     return out;
 }
 
@@ -59,7 +61,8 @@ double peak(const std::vector<float>& y, std::size_t from, std::size_t to) {
 
 double max_step(const std::vector<float>& y, std::size_t from, std::size_t to) {
     double d = 0;
-    for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) d = std::max(d, static_cast<double>(std::fabs(y[i] - y[i - 1])));
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i)
+        d = std::max(d, static_cast<double>(std::fabs(y[i] - y[i - 1])));
     return d;
 }
 
@@ -108,8 +111,7 @@ TEST(ToneSynth, PitchFollowsTheTimerDivisor) {
         for (double rate : {44100.0, 48000.0}) {
             const double hz = speaker_hz(asked);
             const std::vector<float> y = render({{10, hz}}, 2010, rate);
-            EXPECT_NEAR(measured_hz(y, at_ms(20, rate), y.size(), rate), hz, hz * 0.005)
-                << asked << " Hz at " << rate;
+            EXPECT_NEAR(measured_hz(y, at_ms(20, rate), y.size(), rate), hz, hz * 0.005) << asked << " Hz at " << rate;
         }
     }
 }
@@ -144,7 +146,8 @@ TEST(ToneSynth, ANoteLastsAsLongAsItWasAskedFor) {
 }
 
 TEST(ToneSynth, TheBufferSizeChangesNothing) {
-    const std::vector<Note> timeline = {{5, speaker_hz(400)}, {105, speaker_hz(1200)}, {155, 0}, {170, speaker_hz(90)}, {300, 0}};
+    const std::vector<Note> timeline = {
+        {5, speaker_hz(400)}, {105, speaker_hz(1200)}, {155, 0}, {170, speaker_hz(90)}, {300, 0}};
     const std::vector<float> whole = render(timeline, 400, 48000, 1 << 20);
     for (std::size_t block : {1u, 37u, 512u}) EXPECT_EQ(render(timeline, 400, 48000, block), whole) << block;
 }
@@ -197,7 +200,8 @@ TEST(ToneSynth, ANewPitchWaitsForTheNextHalfCycle) {
 TEST(ToneSynth, ASweepGlidesWithoutGapsOrClicks) {
     // Like a row wipe: a new pitch every 10 ms, rising then falling.
     std::vector<Note> sweep;
-    for (int i = 0; i < 30; ++i) sweep.push_back({10.0 + 10 * i, speaker_hz(i < 15 ? 200 + 150 * i : 2450 - 150 * (i - 15))});
+    for (int i = 0; i < 30; ++i)
+        sweep.push_back({10.0 + 10 * i, speaker_hz(i < 15 ? 200 + 150 * i : 2450 - 150 * (i - 15))});
     sweep.push_back({310, 0});
     const std::vector<float> y = render(sweep, 340);
     // No gap: the wave never rests longer than the longest half-cycle.

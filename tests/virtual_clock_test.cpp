@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/script.h"
-#include "platform/live/output_failure.h"
-#include "platform/script/script_recorder.h"
-#include "platform/script/script_schedule.h"
 #include "platform/live/input_timeline.h"
+#include "platform/live/output_failure.h"
+#include "platform/live/pacing.h"
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
-#include "platform/live/pacing.h"
 #include "platform/pc/virtual_clock.h"
+#include "platform/script/script.h"
+#include "platform/script/script_recorder.h"
+#include "platform/script/script_schedule.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ TEST(PacingRule, ALagUpToAQuarterSecondIsCaughtUpALongerOneIsDropped) {
         std::uint64_t due_after_us;  // wall_for(100 ms) afterwards
     };
     const Case cases[] = {
-        {50'000, 0, 100'000},          // early: wait until 100 ms
-        {100'000, 0, 100'000},         // on time
-        {300'000, 0, 100'000},         // 200 ms late: caught up by not waiting
-        {350'000, 0, 100'000},         // exactly the limit: still caught up
-        {350'001, 250'001, 350'001},   // beyond: resumes where it stood
+        {50'000, 0, 100'000},               // early: wait until 100 ms
+        {100'000, 0, 100'000},              // on time
+        {300'000, 0, 100'000},              // 200 ms late: caught up by not waiting
+        {350'000, 0, 100'000},              // exactly the limit: still caught up
+        {350'001, 250'001, 350'001},        // beyond: resumes where it stood
         {5'100'000, 5'000'000, 5'100'000},  // a suspended laptop
     };
     for (const Case& c : cases) {
@@ -232,8 +232,8 @@ TimedInput input(std::uint64_t t, TimedInput::Kind kind, int a = 0, int b = 0) {
 TEST(Recording, ARecordingParsesBackIntoTheSameTimeline) {
     using K = TimedInput::Kind;
     const std::vector<TimedInput> inputs = {
-        input(1250, K::move, 320, 240), input(887277, K::key, 111), input(887277, K::extended, 72),
-        input(900001, K::buttons, 1), input(950000, K::buttons, 5), input(960000, K::buttons, 0),
+        input(1250, K::move, 320, 240),    input(887277, K::key, 111),   input(887277, K::extended, 72),
+        input(900001, K::buttons, 1),      input(950000, K::buttons, 5), input(960000, K::buttons, 0),
         input(2'500'000, K::move, 10, 20),
     };
     const std::string text = recorded(inputs, 3'000'123);
@@ -262,8 +262,8 @@ TEST(Recording, ARecordingParsesBackIntoTheSameTimeline) {
         }
     }
     EXPECT_EQ(close_at, 3'000'123u) << "the run closes at the recording's end";
-    const std::vector<std::pair<std::uint64_t, int>> want = {
-        {1250, -1}, {887277, -1}, {887277, -1}, {900001, 1}, {950000, 5}, {960000, 4}, {960000, 0}, {2'500'000, -1}};
+    const std::vector<std::pair<std::uint64_t, int>> want = {{1250, -1},  {887277, -1}, {887277, -1}, {900001, 1},
+                                                             {950000, 5}, {960000, 4},  {960000, 0},  {2'500'000, -1}};
     EXPECT_EQ(seen, want) << "two buttons let go at once are two releases at one moment";
     EXPECT_EQ(keys.take(), 111);
     EXPECT_EQ(keys.take(), 0);
@@ -347,7 +347,8 @@ TEST(VirtualClock, AnIdleSkipsWholeMultiplesOfPollsAndNeverPastTheInput) {
         const std::vector<std::uint64_t> walked = walked_idle_polls(from, 5000, idle_quantum_us);
         for (std::uint64_t input : {from + 1, from + 11500, from + 12500, from + 250000, from + 3000001}) {
             const std::uint64_t target = idle_skip_target(from, input);
-            const auto index = static_cast<std::size_t>(std::find(walked.begin(), walked.end(), target) - walked.begin());
+            const auto index =
+                static_cast<std::size_t>(std::find(walked.begin(), walked.end(), target) - walked.begin());
             ASSERT_LT(index, walked.size()) << "not a point the walk reaches";
             EXPECT_EQ(index % idle_skip_multiple, 0u) << from << " " << input;
             // Every poll skipped came before the input; the next multiple would not have.

@@ -17,20 +17,21 @@ TEST(WindowFit, AScaleThatDoesNotFitComesDownToOneThatDoes) {
         int scale;
     };
     const Case cases[] = {
-        {3, full_hd, openbox, 2},                     // 1920 x 1440 cannot be on 1080 rows
+        {3, full_hd, openbox, 2},  // 1920 x 1440 cannot be on 1080 rows
         {2, full_hd, openbox, 2},
         {16, full_hd, openbox, 2},
         {2, {0, 0, 1366, 768}, openbox, 1},
-        {2, {0, 0, 1280, 1024}, openbox, 1},          // 1280 and the side borders are wider than the screen
+        {2, {0, 0, 1280, 1024}, openbox, 1},  // 1280 and the side borders are wider than the screen
         {4, {0, 0, 2560, 1440}, assumed_borders, 2},
         {3, {0, 0, 3840, 2160}, openbox, 3},
         {1, {0, 0, 800, 600}, openbox, 1},
         {0, full_hd, openbox, 1},
-        {2, {0, 27, 1920, 1053}, {60, 0, 0, 0}, 2},   // a panel and a tall title bar still leave room
-        {2, {0, 27, 1920, 1000}, {60, 0, 0, 0}, 1},   // and a taller panel does not
+        {2, {0, 27, 1920, 1053}, {60, 0, 0, 0}, 2},  // a panel and a tall title bar still leave room
+        {2, {0, 27, 1920, 1000}, {60, 0, 0, 0}, 1},  // and a taller panel does not
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fitting_scale(c.asked, c.usable, c.borders), c.scale) << c.asked << " on " << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(fitting_scale(c.asked, c.usable, c.borders), c.scale)
+            << c.asked << " on " << c.usable.w << "x" << c.usable.h;
 }
 
 TEST(WindowFit, KeepsTheFrameOnTheUsableArea) {

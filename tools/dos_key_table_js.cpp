@@ -14,14 +14,29 @@ int main() {
         int code;
     };
     const Entry entries[] = {
-        {"backspace", key_backspace}, {"tab", key_tab},         {"enter", key_enter},
-        {"esc", key_esc},             {"shiftTab", scan_shift_tab}, {"f1", scan_f1},
-        {"home", scan_home},          {"up", scan_up},           {"pgUp", scan_pgup},
-        {"left", scan_left},          {"right", scan_right},     {"end", scan_end},
-        {"down", scan_down},          {"pgDn", scan_pgdn},       {"ins", scan_ins},
-        {"del", scan_del},            {"f11", scan_f11},         {"f12", scan_f12},
-        {"altQ", scan_alt_q},         {"altA", scan_alt_a},      {"altZ", scan_alt_z},
-        {"alt1", scan_alt_1},         {"alt0", scan_alt_0},
+        {"backspace", key_backspace},
+        {"tab", key_tab},
+        {"enter", key_enter},
+        {"esc", key_esc},
+        {"shiftTab", scan_shift_tab},
+        {"f1", scan_f1},
+        {"home", scan_home},
+        {"up", scan_up},
+        {"pgUp", scan_pgup},
+        {"left", scan_left},
+        {"right", scan_right},
+        {"end", scan_end},
+        {"down", scan_down},
+        {"pgDn", scan_pgdn},
+        {"ins", scan_ins},
+        {"del", scan_del},
+        {"f11", scan_f11},
+        {"f12", scan_f12},
+        {"altQ", scan_alt_q},
+        {"altA", scan_alt_a},
+        {"altZ", scan_alt_z},
+        {"alt1", scan_alt_1},
+        {"alt0", scan_alt_0},
     };
     std::printf("// Generated from platform/pc/dos_key_codes.h by tools/dos_key_table_js.cpp.\n");
     std::printf("var veklijaDosKeys = {");

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double x_height = -5;
 constexpr double cap_top = -12;
-constexpr double box_top = -12;    // the font box, above and below the baseline
+constexpr double box_top = -12;  // the font box, above and below the baseline
 constexpr double box_bottom = 15;
 
 enum class Mark { none, acute, grave, circumflex, diaeresis, ring, tilde, cedilla };
@@ -213,14 +213,13 @@ struct BoxLines {
     int left, right, up, down;
 };
 constexpr BoxLines box_lines[] = {
-    {179, 0, 0, 1, 1}, {180, 1, 0, 1, 1}, {181, 2, 0, 1, 1}, {182, 1, 0, 2, 2}, {183, 1, 0, 0, 2},
-    {184, 2, 0, 0, 1}, {185, 2, 0, 2, 2}, {186, 0, 0, 2, 2}, {187, 2, 0, 0, 2}, {188, 2, 0, 2, 0},
-    {189, 1, 0, 2, 0}, {190, 2, 0, 1, 0}, {191, 1, 0, 0, 1}, {192, 0, 1, 1, 0}, {193, 1, 1, 1, 0},
-    {194, 1, 1, 0, 1}, {195, 0, 1, 1, 1}, {196, 1, 1, 0, 0}, {197, 1, 1, 1, 1}, {198, 0, 2, 1, 1},
-    {199, 0, 1, 2, 2}, {200, 0, 2, 2, 0}, {201, 0, 2, 0, 2}, {202, 2, 2, 2, 0}, {203, 2, 2, 0, 2},
-    {204, 0, 2, 2, 2}, {205, 2, 2, 0, 0}, {206, 2, 2, 2, 2}, {207, 2, 2, 1, 0}, {208, 1, 1, 2, 0},
-    {209, 2, 2, 0, 1}, {210, 1, 1, 0, 2}, {211, 0, 1, 2, 0}, {212, 0, 2, 1, 0}, {213, 0, 2, 0, 1},
-    {214, 0, 1, 0, 2}, {215, 1, 1, 2, 2}, {216, 2, 2, 1, 1}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+    {179, 0, 0, 1, 1}, {180, 1, 0, 1, 1}, {181, 2, 0, 1, 1}, {182, 1, 0, 2, 2}, {183, 1, 0, 0, 2}, {184, 2, 0, 0, 1},
+    {185, 2, 0, 2, 2}, {186, 0, 0, 2, 2}, {187, 2, 0, 0, 2}, {188, 2, 0, 2, 0}, {189, 1, 0, 2, 0}, {190, 2, 0, 1, 0},
+    {191, 1, 0, 0, 1}, {192, 0, 1, 1, 0}, {193, 1, 1, 1, 0}, {194, 1, 1, 0, 1}, {195, 0, 1, 1, 1}, {196, 1, 1, 0, 0},
+    {197, 1, 1, 1, 1}, {198, 0, 2, 1, 1}, {199, 0, 1, 2, 2}, {200, 0, 2, 2, 0}, {201, 0, 2, 0, 2}, {202, 2, 2, 2, 0},
+    {203, 2, 2, 0, 2}, {204, 0, 2, 2, 2}, {205, 2, 2, 0, 0}, {206, 2, 2, 2, 2}, {207, 2, 2, 1, 0}, {208, 1, 1, 2, 0},
+    {209, 2, 2, 0, 1}, {210, 1, 1, 0, 2}, {211, 0, 1, 2, 0}, {212, 0, 2, 1, 0}, {213, 0, 2, 0, 1}, {214, 0, 1, 0, 2},
+    {215, 1, 1, 2, 2}, {216, 2, 2, 1, 1}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
 };
 
 }  // namespace
@@ -244,13 +243,13 @@ HersheyGlyph extended_glyph(int code, const FontRecipe& recipe, const std::vecto
     const double mid = (x_height + hershey_baseline) / 2;  // middle of the lowercase
     switch (code) {
     case 127: return b.symbol({{{-6, 9}, {-6, -1}, {0, -7}, {6, -1}, {6, 9}, {-6, 9}}});  // house
-    case 155: return b.with(b.base('c'), {{{0, -8}, {0, 12}}});                          // cent
+    case 155: return b.with(b.base('c'), {{{0, -8}, {0, 12}}});                           // cent
     case 157: return b.with(b.base('Y'), {{{-6, 0}, {6, 0}}, {{-6, 4}, {6, 4}}});         // yen
     case 166: return b.with(b.scaled('a', 0.6, 0, -9), {{{-4, -1}, {4, -1}}});            // ordinal a
     case 167: return b.with(b.scaled('o', 0.6, 0, -9), {{{-4, -1}, {4, -1}}});            // ordinal o
     case 168: return b.rotated('?');
-    case 169: return b.symbol({{{-7, 3}, {-7, -3}, {7, -3}}});                             // reversed not
-    case 170: return b.symbol({{{-7, -3}, {7, -3}, {7, 3}}});                              // not
+    case 169: return b.symbol({{{-7, 3}, {-7, -3}, {7, -3}}});  // reversed not
+    case 170: return b.symbol({{{-7, -3}, {7, -3}, {7, 3}}});   // not
     case 173: return b.rotated('!');
     case 174: {
         HersheyGlyph g = b.scaled('<', 0.5, -3, 1);
@@ -274,15 +273,15 @@ HersheyGlyph extended_glyph(int code, const FontRecipe& recipe, const std::vecto
     case 221: return b.hatch(-8, 0, box_top, box_bottom, 9, true);
     case 222: return b.hatch(0, 8, box_top, box_bottom, 9, true);
     case 223: return b.hatch(-8, 8, box_top, 1.5, 5, true);
-    case 226: return b.symbol({{{-6, 9}, {-6, -12}, {7, -12}, {7, -9}}}, 'L');            // Gamma
+    case 226: return b.symbol({{{-6, 9}, {-6, -12}, {7, -12}, {7, -9}}}, 'L');                 // Gamma
     case 227: return b.symbol({{{-8, -5}, {8, -5}}, {{-4, -5}, {-4, 9}}, {{4, -5}, {4, 9}}});  // pi
     case 228: return b.symbol({{{7, -9}, {7, -12}, {-7, -12}, {1, -1.5}, {-7, 9}, {7, 9}, {7, 6}}}, 'E');
-    case 229: return b.with(b.base('o'), {{{0, -5}, {8, -5}}});                           // sigma
-    case 230: return b.with(b.base('u'), {{{-6, -5}, {-6, 16}}});                         // micro
-    case 233: return b.with(b.base('O'), {{{-4, -1.5}, {4, -1.5}}});                      // Theta
-    case 237: return b.with(b.base('o'), {{{0, -12}, {0, 16}}});                          // phi
+    case 229: return b.with(b.base('o'), {{{0, -5}, {8, -5}}});       // sigma
+    case 230: return b.with(b.base('u'), {{{-6, -5}, {-6, 16}}});     // micro
+    case 233: return b.with(b.base('O'), {{{-4, -1.5}, {4, -1.5}}});  // Theta
+    case 237: return b.with(b.base('o'), {{{0, -12}, {0, 16}}});      // phi
     case 239: {
-        HersheyGlyph g = b.symbol({{{-6, 9}, {-6, 0}}, {{6, 0}, {6, 9}}});               // intersection
+        HersheyGlyph g = b.symbol({{{-6, 9}, {-6, 0}}, {{6, 0}, {6, 9}}});  // intersection
         b.circle(g, 0, 0, 6, 0, 180);
         return g;
     }
@@ -291,14 +290,14 @@ HersheyGlyph extended_glyph(int code, const FontRecipe& recipe, const std::vecto
     case 242: return b.symbol({{{-6, -11}, {6, -5.5}, {-6, 0}}, {{-6, 5}, {6, 5}}});
     case 243: return b.symbol({{{6, -11}, {-6, -5.5}, {6, 0}}, {{-6, 5}, {6, 5}}});
     case 246: {
-        HersheyGlyph g = b.symbol({{{-7, -1.5}, {7, -1.5}}});                            // divide
+        HersheyGlyph g = b.symbol({{{-7, -1.5}, {7, -1.5}}});  // divide
         b.dot(g, 0, -6.5, 1);
         b.dot(g, 0, 3.5, 1);
         return g;
     }
     case 247: return b.symbol({{{-7, -3}, {-4, -5}, {4, -1}, {7, -3}}, {{-7, 3}, {-4, 1}, {4, 5}, {7, 3}}});
     case 248: {
-        HersheyGlyph g = b.plain(b.base('o').advance, 6);                                // degree
+        HersheyGlyph g = b.plain(b.base('o').advance, 6);  // degree
         b.circle(g, 0, -9, 2.5);
         return g;
     }
@@ -312,7 +311,7 @@ HersheyGlyph extended_glyph(int code, const FontRecipe& recipe, const std::vecto
         b.dot(g, 0, mid - 1, 0.7);
         return g;
     }
-    case 251: return b.symbol({{{-7, 0}, {-4, -2}, {0, 9}, {6, -14}, {9, -14}}});           // root
+    case 251: return b.symbol({{{-7, 0}, {-4, -2}, {0, 9}, {6, -14}, {9, -14}}});  // root
     case 252: return b.scaled('n', 0.5, 0, -9.5);
     case 253: return b.scaled('2', 0.5, 0, -6);
     case 254: {

@@ -22,10 +22,22 @@ FontRecipe small_font_recipe() {
         switch (c) {
         case '!': w = 2; break;
         case '|': w = 3; break;
-        case '\'': case '.': w = 4; break;
+        case '\'':
+        case '.': w = 4; break;
         case '%': w = 7; break;
-        case '"': case '(': case ')': case ':': case ';': case '>': case 'I':
-        case '[': case ']': case 'f': case 'i': case 'l': case 't': w = 5; break;
+        case '"':
+        case '(':
+        case ')':
+        case ':':
+        case ';':
+        case '>':
+        case 'I':
+        case '[':
+        case ']':
+        case 'f':
+        case 'i':
+        case 'l':
+        case 't': w = 5; break;
         default: break;
         }
         s.advances[static_cast<std::size_t>(c - 32)] = w;
@@ -47,12 +59,12 @@ FontRecipe triplex_font_recipe() {
     // Codes 32..126: the Hershey widths at about 0.92, narrow punctuation
     // and brackets, digits of 21, and a few letters ("P", "e", "s", "!",
     // space) tuned so that "Paused!" and "Game Over!" fill their boxes alike.
-    s.advances = { 9,  6, 11, 19, 19, 22, 22,  7, 10, 10, 14, 18,  7, 18,  7, 15,  //  !"#$%&'()*+,-./
-                  21, 21, 21, 21, 21, 21, 21, 21, 21, 21,  7,  7, 18, 18, 18, 16,  // 0-9:;<=>?
+    s.advances = {9,  6,  11, 19, 19, 22, 22, 7,  10, 10, 14, 18, 7,  18, 7,  15,  //  !"#$%&'()*+,-./
+                  21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 7,  7,  18, 18, 18, 16,  // 0-9:;<=>?
                   25, 18, 20, 19, 20, 19, 18, 21, 22, 11, 15, 20, 17, 24, 22, 20,  // @A-O
                   19, 20, 20, 18, 18, 22, 18, 22, 18, 20, 18, 10, 13, 10, 14, 16,  // P-Z[\]^_
-                   7, 18, 19, 17, 19, 16, 13, 17, 21, 11, 12, 20, 11, 32, 21, 18,  // `a-o
-                  19, 18, 16, 15, 14, 21, 17, 22, 18, 17, 17, 10,  4, 10, 18};  // p-z{|}~
+                  7,  18, 19, 17, 19, 16, 13, 17, 21, 11, 12, 20, 11, 32, 21, 18,  // `a-o
+                  19, 18, 16, 15, 14, 21, 17, 22, 18, 17, 17, 10, 4,  10, 18};     // p-z{|}~
     return s;
 }
 
@@ -119,7 +131,8 @@ PlacedGlyph place(const FontRecipe& recipe, const HersheyGlyph& g, int advance) 
 std::vector<PlacedGlyph> place_glyphs(const FontRecipe& recipe, const std::vector<HersheyGlyph>& hershey) {
     std::vector<PlacedGlyph> glyphs;
     for (int code = stroke_format::first_code; code <= 126; ++code)
-        glyphs.push_back(place(recipe, ascii_glyph(code, recipe, hershey), recipe.advances[static_cast<std::size_t>(code - 32)]));
+        glyphs.push_back(
+            place(recipe, ascii_glyph(code, recipe, hershey), recipe.advances[static_cast<std::size_t>(code - 32)]));
     for (int code = 127; code <= stroke_format::last_code; ++code) {
         const HersheyGlyph g = extended_glyph(code, recipe, hershey);
         glyphs.push_back(place(recipe, g, g.advance > 0 ? g.advance : recipe.mark_advance));

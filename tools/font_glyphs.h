@@ -31,13 +31,13 @@ struct FontRecipe {
     int units_above = 0;
     int units_below = 0;
     int subunits = 16;
-    double x_scale = 1;        // font units per Hershey unit across
-    double side_gap = 1;       // font units kept clear left and right of the ink
-    bool centre_ink = false;   // centre each glyph's ink in its advance, not its margins
-    bool heavy = false;        // drawn strokes of our own get a parallel twin
-    double double_line_gap = 3;  // Hershey units between box-drawing double lines
-    int cell_advance = 6;      // box-drawing and block glyphs
-    int mark_advance = 6;      // the neutral mark for bytes without a glyph design
+    double x_scale = 1;              // font units per Hershey unit across
+    double side_gap = 1;             // font units kept clear left and right of the ink
+    bool centre_ink = false;         // centre each glyph's ink in its advance, not its margins
+    bool heavy = false;              // drawn strokes of our own get a parallel twin
+    double double_line_gap = 3;      // Hershey units between box-drawing double lines
+    int cell_advance = 6;            // box-drawing and block glyphs
+    int mark_advance = 6;            // the neutral mark for bytes without a glyph design
     std::array<int, 95> advances{};  // codes 32..126, font units
 };
 

@@ -31,25 +31,25 @@
 #include <optional>
 #include <string>
 
-#include "platform/live/dev_log.h"
-#include "platform/live/utf8_path.h"
-#include "platform/live/output_failure.h"
-#include "platform/script/replay_file.h"
 #include "platform/headless/output_place.h"
 #include "platform/headless/session.h"
 #include "platform/headless/state_dump.h"
+#include "platform/live/dev_log.h"
+#include "platform/live/output_failure.h"
+#include "platform/live/utf8_path.h"
 #include "platform/script/recording_header.h"
+#include "platform/script/replay_file.h"
 #include "shell/damaged_tables.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
 
-
 namespace {
 
 int usage() {
-    std::fputs("usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
-               "[--summary] SCRIPT\n",
-               stderr);
+    std::fputs(
+        "usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
+        "[--summary] SCRIPT\n",
+        stderr);
     return session_bad_script;
 }
 
@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
         if (arg == "--max-seconds" && i + 1 < argc) {
             const auto limit = time_limit_us(argv[++i]);
             if (!limit) {
-                std::fprintf(stderr, "veklija-headless: --max-seconds takes a number of seconds from 0.000001 to %.0f, not '%s'\n",
-                             max_seconds_allowed, argv[i]);
+                std::fprintf(
+                    stderr,
+                    "veklija-headless: --max-seconds takes a number of seconds from 0.000001 to %.0f, not '%s'\n",
+                    max_seconds_allowed, argv[i]);
                 return session_bad_script;
             }
             limit_us = *limit;

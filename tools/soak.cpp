@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(options.ticks));
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+    auto elapsed = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     if (!quiet) {
         options.progress = [&elapsed](const SoakFigures& f) {
             std::fprintf(stderr, "  %lld ticks, %lld games, %.0f s\n", static_cast<long long>(f.ticks),

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/live/input_timeline.h"
-#include "platform/script/session_config.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock.h"
+#include "platform/script/session_config.h"
 
 // Thrown out of the next platform call once the virtual time limit is passed.
 // It is not a quit: main does not catch it, the runner reports it.
@@ -29,12 +29,12 @@ public:
     std::uint64_t cursor_us() const { return schedule_.cursor_us(); }
     void wait_frames(std::int64_t frames) { schedule_.wait_frames(frames); }  // cursor += frames / 60 s
     void wait_us(std::uint64_t us) { schedule_.wait_us(us); }
-    void key(std::uint8_t code) { schedule_.key(code); }            // an ordinary key
+    void key(std::uint8_t code) { schedule_.key(code); }                      // an ordinary key
     void extended(std::uint8_t scan_code) { schedule_.extended(scan_code); }  // 0 then the scan code
-    void move(int x, int y) { schedule_.move(x, y); }               // host pointer, in screen pixels
+    void move(int x, int y) { schedule_.move(x, y); }                         // host pointer, in screen pixels
     void press(std::uint16_t buttons = 1) { schedule_.press(buttons); }
     void release() { schedule_.release(); }
-    void click(int x, int y) { schedule_.click(x, y); }             // move, press, 2 frames, release
+    void click(int x, int y) { schedule_.click(x, y); }  // move, press, 2 frames, release
     // Run an action at the cursor's time (shots, state dumps, checks).
     void call(std::function<void()> action) { schedule_.call(std::move(action)); }
     // Close the window at the cursor's time: the next platform call quits.

@@ -10,8 +10,8 @@
 #include <vector>
 
 struct OutputPlace {
-    std::string folder = ".";           // where relative paths land
-    std::vector<std::string> allowed;   // more folders a path may be inside
+    std::string folder = ".";          // where relative paths land
+    std::vector<std::string> allowed;  // more folders a path may be inside
     bool any_path = false;
 };
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/pc/emulated_pc.h"
-#include "platform/live/png_shot.h"
-#include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
+#include "platform/live/png_shot.h"
 #include "platform/live/whole_file.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/script/script_schedule.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ int run(const SessionConfig& script_config, std::uint64_t time_limit_us, const S
                      json_ms(machine.now_us()).c_str(), undelivered);
     }
     if (machine.stalls() > 0) {
-        std::fprintf(stderr, "veklija-headless: warning: the program polled without idling; the clock was moved on %d times\n",
+        std::fprintf(stderr,
+                     "veklija-headless: warning: the program polled without idling; the clock was moved on %d times\n",
                      machine.stalls());
     }
     return code;
@@ -91,6 +92,8 @@ int run_session(const Script& script, std::uint64_t time_limit_us, const Session
 int run_session(ScriptStream& script, std::uint64_t time_limit_us, const SessionHooks& hooks) {
     return run(
         script.setup().config, time_limit_us, hooks,
-        [&script](HeadlessMachine& machine, const ScriptOutputs& outputs) { script.attach(machine.timeline(), outputs); },
+        [&script](HeadlessMachine& machine, const ScriptOutputs& outputs) {
+            script.attach(machine.timeline(), outputs);
+        },
         [&script] { return script.events_left(); });
 }

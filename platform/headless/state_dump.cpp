@@ -12,9 +12,7 @@ std::string json_ms(std::uint64_t us) {
     return text;
 }
 
-std::string json_member(const std::string& name, const std::string& value) {
-    return "  \"" + name + "\": " + value;
-}
+std::string json_member(const std::string& name, const std::string& value) { return "  \"" + name + "\": " + value; }
 
 namespace {
 template <typename Range>
@@ -35,9 +33,9 @@ std::string platform_state_members(std::uint64_t now_us) {
     m.push_back(json_member("frame", std::to_string(frame_at(now_us))));
     m.push_back(json_member("mouse_buttons", std::to_string(mouse_buttons)));
     m.push_back(json_member("palette", json_numbers(p.video.palette)));
-    m.push_back(json_member("pointer", "{\"x\": " + std::to_string(p.mouse.x()) + ", \"y\": " +
-                                           std::to_string(p.mouse.y()) + ", \"visible\": " +
-                                           (p.mouse.pointer_visible() ? "true" : "false") + "}"));
+    m.push_back(json_member("pointer", "{\"x\": " + std::to_string(p.mouse.x()) +
+                                           ", \"y\": " + std::to_string(p.mouse.y()) +
+                                           ", \"visible\": " + (p.mouse.pointer_visible() ? "true" : "false") + "}"));
     m.push_back(json_member("keys_waiting", json_numbers(p.keys.codes())));
     std::string tones = "[";
     for (const ToneChange& t : p.tones) {

@@ -89,4 +89,3 @@ void DevLog::frame(std::uint64_t time_us, const FrameView& frame) {
                   static_cast<unsigned long long>(frame_hash(frame)));
     write(line, time_us);
 }
-

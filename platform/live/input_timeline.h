@@ -66,7 +66,8 @@ private:
 // added at the cursor's time; only the cursor's moves change that time.
 class InputSchedule {
 public:
-    explicit InputSchedule(InputTimeline& timeline, std::uint64_t cursor_us = 0) : timeline_(timeline), cursor_us_(cursor_us) {}
+    explicit InputSchedule(InputTimeline& timeline, std::uint64_t cursor_us = 0)
+        : timeline_(timeline), cursor_us_(cursor_us) {}
     std::uint64_t cursor_us() const { return cursor_us_; }
     void wait_frames(std::int64_t frames);  // to the start of the frame that many on
     void wait_us(std::uint64_t us) { cursor_us_ += us; }

@@ -177,9 +177,9 @@ private:
     WindowPresence presence_;
     LiveObserver* observer_ = nullptr;
     InputRecorder* recorder_ = nullptr;
-    InputTimeline live_;                  // the player's, stamped on arrival
-    std::optional<InputTimeline> replay_; // a recording's, in place of the player's
-    InputTimeline replay_start_;          // the same from its start, to play it again
+    InputTimeline live_;                   // the player's, stamped on arrival
+    std::optional<InputTimeline> replay_;  // a recording's, in place of the player's
+    InputTimeline replay_start_;           // the same from its start, to play it again
     bool replay_ends_session_ = false;
     ReplayControl controls_;
     bool restart_pending_ = false;

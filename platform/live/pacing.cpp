@@ -81,8 +81,9 @@ void PacedClock::idle_until_input(std::uint64_t origin_us, const NextInput& next
             continue;
         }
         const std::uint64_t now = clock_.now_us();
-        target = *input > now && now >= origin_us ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
-                                                  : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
+        target = *input > now && now >= origin_us
+                     ? origin_us + idle_skip_target(now - origin_us, *input - origin_us)
+                     : clock_.idle_target(origin_us + next_frame_offset_us(now - origin_us));
         // Holding still, the pacer freezes there, as it does for any wait.
         if (host_.holds_still()) break;
         const std::uint64_t due = pacer_.wall_for(target);

@@ -84,9 +84,7 @@ struct WindowPresence {
     bool keep_running = false;
     // A game nobody can see is always held; one merely behind another window
     // is held only unless --keep-running asks it to play on.
-    bool freezes() const {
-        return !closing && (minimized || hidden || (!keep_running && had_focus && !focused));
-    }
+    bool freezes() const { return !closing && (minimized || hidden || (!keep_running && had_focus && !focused)); }
 };
 
 // What a paced clock needs of its host: the wall clock, a sleep that ends
@@ -150,7 +148,9 @@ public:
     // Virtual time moved to target_us at once, no wall time waited for (a
     // recording run unseen to a moment).
     void run_unpaced_to(std::uint64_t target_us) { clock_.wait_until(target_us); }
-    void idle_unpaced(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) { clock_.idle(frame_boundary_us, quantum_us); }
+    void idle_unpaced(std::uint64_t frame_boundary_us, std::uint64_t quantum_us) {
+        clock_.idle(frame_boundary_us, quantum_us);
+    }
     // Back to virtual time 0, due now (a recording run again from its start).
     void reset() {
         clock_ = VirtualClock{};

@@ -12,7 +12,7 @@ constexpr PadKey plain(std::uint8_t code) { return {code, false, false}; }
 
 // By PadButton.
 constexpr PadKey button_keys[] = {
-    plain(key_enter), plain(key_esc), plain('O'), plain('I'), plain(key_esc), plain(key_tab),
+    plain(key_enter), plain(key_esc), plain('O'),     plain('I'),       plain(key_esc),   plain(key_tab),
     plain('S'),       plain('L'),     arrow(scan_up), arrow(scan_down), arrow(scan_left), arrow(scan_right),
 };
 static_assert(std::size(button_keys) == static_cast<std::size_t>(PadButton::count));
@@ -61,7 +61,8 @@ void PadKeys::axis(int pad, Pad& p, PadAxis a, int value, std::uint64_t now_ms, 
     if (!row.negative && value < 0) value = 0;
     int& side = p.side[i];
     int now_side = side;
-    if (side == 0 || (side < 0) != (value < 0)) now_side = std::abs(value) >= stick_press_level ? (value < 0 ? -1 : 1) : 0;
+    if (side == 0 || (side < 0) != (value < 0))
+        now_side = std::abs(value) >= stick_press_level ? (value < 0 ? -1 : 1) : 0;
     else if (std::abs(value) < stick_release_level) now_side = 0;
     if (now_side == side) return;
     if (side != 0) release({pad, axis_source(i, side)});

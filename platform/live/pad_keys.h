@@ -18,14 +18,26 @@
 
 // The buttons a pad has, in the order of PadState's bits.
 enum class PadButton : std::uint8_t {
-    a, b, x, y, back, start, left_shoulder, right_shoulder, dpad_up, dpad_down, dpad_left, dpad_right, count
+    a,
+    b,
+    x,
+    y,
+    back,
+    start,
+    left_shoulder,
+    right_shoulder,
+    dpad_up,
+    dpad_down,
+    dpad_left,
+    dpad_right,
+    count
 };
 // Sticks run -32768..32767 (y grows downwards), triggers 0..32767.
 enum class PadAxis : std::uint8_t { left_x, left_y, left_trigger, right_trigger, count };
 
 // The names the page's table uses (platform/web), by PadButton.
-inline constexpr const char* pad_button_names[] = {"a", "b", "x", "y", "back", "start", "leftShoulder",
-                                                  "rightShoulder", "up", "down", "left", "right"};
+inline constexpr const char* pad_button_names[] = {
+    "a", "b", "x", "y", "back", "start", "leftShoulder", "rightShoulder", "up", "down", "left", "right"};
 
 struct PadState {
     std::uint32_t buttons = 0;  // bit 1 << PadButton for each button down

@@ -58,7 +58,8 @@ std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
         z.push_back(static_cast<std::uint8_t>(length >> 8));
         z.push_back(static_cast<std::uint8_t>(~length));
         z.push_back(static_cast<std::uint8_t>(~length >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + length));
         at += length;
     } while (at < raw.size());
     put_u32(z, (b << 16) | a);

@@ -6,23 +6,9 @@ namespace {
 
 // X outline, # fill, hot spot at the top left.
 constexpr const char* arrow[pointer_arrow_height] = {
-    "X           ",
-    "XX          ",
-    "X#X         ",
-    "X##X        ",
-    "X###X       ",
-    "X####X      ",
-    "X#####X     ",
-    "X######X    ",
-    "X#######X   ",
-    "X########X  ",
-    "X#####XXXXX ",
-    "X##X##X     ",
-    "X#X X##X    ",
-    "XX  X##X    ",
-    "X    X##X   ",
-    "     X##X   ",
-    "      XX    ",
+    "X           ", "XX          ", "X#X         ", "X##X        ", "X###X       ", "X####X      ",
+    "X#####X     ", "X######X    ", "X#######X   ", "X########X  ", "X#####XXXXX ", "X##X##X     ",
+    "X#X X##X    ", "XX  X##X    ", "X    X##X   ", "     X##X   ", "      XX    ",
 };
 
 }  // namespace

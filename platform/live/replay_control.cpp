@@ -60,8 +60,8 @@ std::string replay_clock_text(std::uint64_t us) {
 
 std::string ReplayControl::title(std::uint64_t now_us) const {
     const std::uint64_t at = now_us < length_us_ ? now_us : length_us_;
-    std::string t = "Veklija - " + replay_clock_text(at) + " / " + replay_clock_text(length_us_) + ", " +
-                    speed_names[speed_step_];
+    std::string t =
+        "Veklija - " + replay_clock_text(at) + " / " + replay_clock_text(length_us_) + ", " + speed_names[speed_step_];
     if (paused_) t += ", paused";
     return t;
 }

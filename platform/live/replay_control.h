@@ -18,7 +18,7 @@ public:
     struct Action {
         bool speed_changed = false;
         bool pause_changed = false;
-        bool restart = false;           // run the recording again from its start
+        bool restart = false;            // run the recording again from its start
         std::uint64_t unseen_to_us = 0;  // run unseen until then (0: no jump)
     };
 

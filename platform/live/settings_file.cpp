@@ -74,8 +74,8 @@ const char* scaling_name(SettingsScaling s) {
 ReadSettings parse_settings(const std::string& text) {
     ReadSettings read;
     if (text.size() > settings_largest_file_bytes) {
-        read.problems.push_back({0, "longer than " + std::to_string(settings_largest_file_bytes) +
-                                        " bytes: not a settings file"});
+        read.problems.push_back(
+            {0, "longer than " + std::to_string(settings_largest_file_bytes) + " bytes: not a settings file"});
         return read;
     }
     // A width without its height (or a bad one of the pair) is no size.
@@ -123,7 +123,8 @@ ReadSettings parse_settings(const std::string& text) {
         else if (name == "window_height") height_read = true;
     }
     if (width_read != height_read) {
-        read.problems.push_back({0, width_read ? "window_width without window_height" : "window_height without window_width"});
+        read.problems.push_back(
+            {0, width_read ? "window_width without window_height" : "window_height without window_width"});
     }
     if (!width_read || !height_read) {
         read.settings.window_width = 0;
@@ -140,7 +141,8 @@ std::string format_settings(const PlayerSettings& s) {
         "# it too. Options on the command line win for their run and are not saved.\n"
         "\n"
         "# yes or no\n"
-        "fullscreen = " + std::string(s.fullscreen ? "yes" : "no") + "\n";
+        "fullscreen = " +
+        std::string(s.fullscreen ? "yes" : "no") + "\n";
     text += "\n# The window's size in pixels (640 x 480 and up); leave both out for the usual start\n";
     if (s.window_width > 0 && s.window_height > 0) {
         text += "window_width = " + std::to_string(s.window_width) + "\n";

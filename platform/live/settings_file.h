@@ -13,9 +13,9 @@ enum class SettingsScaling { automatic, integer, sharp };
 
 struct PlayerSettings {
     bool fullscreen = false;
-    int window_width = 0;   // 0: the window's own starting size
+    int window_width = 0;  // 0: the window's own starting size
     int window_height = 0;
-    int volume = 100;       // percent
+    int volume = 100;  // percent
     SettingsScaling scaling = SettingsScaling::automatic;
 
     bool operator==(const PlayerSettings&) const = default;

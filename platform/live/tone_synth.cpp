@@ -17,13 +17,13 @@ double blep_before(double x) { return x * x + x + x + 1.0; }
 double band_limited_square(double t, double dt) {
     if (t < 0.5) {
         double v = 1.0;
-        if (t < dt) v += blep_after(t / dt);                        // rising edge behind
-        if (0.5 - t < dt) v -= blep_before((t - 0.5) / dt);         // falling edge ahead
+        if (t < dt) v += blep_after(t / dt);                 // rising edge behind
+        if (0.5 - t < dt) v -= blep_before((t - 0.5) / dt);  // falling edge ahead
         return v;
     }
     double v = -1.0;
-    if (t - 0.5 < dt) v -= blep_after((t - 0.5) / dt);              // falling edge behind
-    if (1.0 - t < dt) v += blep_before((t - 1.0) / dt);             // rising edge ahead
+    if (t - 0.5 < dt) v -= blep_after((t - 0.5) / dt);   // falling edge behind
+    if (1.0 - t < dt) v += blep_before((t - 1.0) / dt);  // rising edge ahead
     return v;
 }
 
@@ -56,8 +56,7 @@ bool ToneSynth::silent() const { return !running_ && changes_.empty(); }
 
 bool ToneSynth::at_rest() const {
     constexpr double settled = 1e-5;
-    return silent() && std::fabs(hp_out_) < settled && std::fabs(lp_out_) < settled &&
-           std::fabs(hp_last_in_) < settled;
+    return silent() && std::fabs(hp_out_) < settled && std::fabs(lp_out_) < settled && std::fabs(hp_last_in_) < settled;
 }
 
 void ToneSynth::apply(double hz) {

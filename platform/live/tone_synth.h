@@ -13,7 +13,7 @@
 
 class ToneSynth {
 public:
-    static constexpr double peak_level = 0.25;   // -12 dBFS
+    static constexpr double peak_level = 0.25;  // -12 dBFS
     static constexpr double ramp_ms = 1.5;
     static constexpr double high_pass_hz = 100.0;
     static constexpr double low_pass_hz = 5000.0;
@@ -50,11 +50,11 @@ private:
 
     // Oscillator: phase in cycles, 0..1; high for the first half.
     double phase_ = 0;
-    double step_ = 0;           // cycles per sample now sounding
-    double next_step_ = 0;      // taken over at the next half-cycle
-    double level_ = 0;          // amplitude now sounding
+    double step_ = 0;       // cycles per sample now sounding
+    double next_step_ = 0;  // taken over at the next half-cycle
+    double level_ = 0;      // amplitude now sounding
     double next_level_ = 0;
-    bool running_ = false;      // the oscillator turns (sounding or fading out)
+    bool running_ = false;  // the oscillator turns (sounding or fading out)
 
     // Gate: fades in and out in ramp_ms.
     double gate_ = 0;

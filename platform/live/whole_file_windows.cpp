@@ -14,15 +14,16 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/live/whole_file.h"
 #include "platform/live/utf8_path.h"
+#include "platform/live/whole_file.h"
 
 namespace {
 
 std::string temporary_path_beside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     const std::string folder = utf8_of(path_from_utf8(path).parent_path());
-    const std::string name = ".veklija-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".tmp";
+    const std::string name =
+        ".veklija-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".tmp";
     return folder.empty() ? name : folder + "\\" + name;
 }
 
@@ -57,7 +58,8 @@ std::string write_whole_file(const std::string& path, const std::function<std::s
     const int close_error = errno;
     if (!flushed) problem = cannot_write(path, write_error != 0 ? write_error : flush_error);
     else if (problem.empty() && !closed) problem = cannot_write(path, close_error);
-    if (problem.empty() && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (problem.empty() &&
+        !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         problem = "cannot write " + path + ": Windows error " + std::to_string(GetLastError());
     if (!problem.empty()) _unlink(temporary.c_str());
     return problem;

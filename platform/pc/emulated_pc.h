@@ -24,8 +24,8 @@ inline constexpr int screen_height = 480;
 inline constexpr std::uint64_t frame_rate_hz = frames_per_second;
 
 // EGA values of the 16 palette entries after initgraph.
-inline constexpr std::array<std::uint8_t, 16> default_palette = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<std::uint8_t, 16> default_palette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                                 56, 57, 58, 59, 60, 61, 62, 63};
 
 // 0xRRGGBB of a 6-bit EGA colour value: bits 0..2 add blue, green, red at
 // 0xAA, bits 3..5 add them at 0x55.
@@ -49,8 +49,8 @@ struct SpeakerPorts {
 // One speaker change, for the timeline the tests and the state dump read.
 struct ToneChange {
     std::uint64_t time_us = 0;
-    double hz = 0;                 // what the speaker sounds: 1193181 / divisor; 0 = silence
-    std::uint16_t asked_hz = 0;    // what tone_on asked for; 0 = silence
+    double hz = 0;               // what the speaker sounds: 1193181 / divisor; 0 = silence
+    std::uint16_t asked_hz = 0;  // what tone_on asked for; 0 = silence
 };
 
 struct EmulatedPc {
@@ -63,7 +63,7 @@ struct EmulatedPc {
     TextState text;
 
     std::uint64_t clock_origin_us = 0;  // frame n begins at this + n / 60 s
-    bool graphics_mode = false;     // between initgraph and closegraph
+    bool graphics_mode = false;         // between initgraph and closegraph
     std::int64_t presented_frame = -1;
     int presented_pointer_x = -1;
     int presented_pointer_y = -1;
@@ -76,9 +76,9 @@ struct EmulatedPc {
     };
     std::unordered_map<const void*, HeapBlock> heap_blocks;
     std::uint32_t heap_in_use = 0;
-    int mouse_driver_calls = 0;    // int 0x33 calls made by the mouse routines
-    int empty_polls = 0;           // polls that found nothing since the last wait
-    bool time_observed = false;    // since the last wait: a timer read or a tone change
+    int mouse_driver_calls = 0;  // int 0x33 calls made by the mouse routines
+    int empty_polls = 0;         // polls that found nothing since the last wait
+    bool time_observed = false;  // since the last wait: a timer read or a tone change
     // What mouse_state last handed out, so that a poll can tell "nothing new".
     int reported_mouse_x = -1;
     int reported_mouse_y = -1;

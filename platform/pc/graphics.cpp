@@ -39,9 +39,7 @@ constexpr DriverTable make_vga_driver() {
 }
 constexpr DriverTable vga_driver = make_vga_driver();
 
-void touch() {
-    pc().video.changed = true;
-}
+void touch() { pc().video.changed = true; }
 
 // Coordinates are 16-bit screen pixels; anything wider is held at the edge
 // of that range, so that no loop runs over billions of off-screen pixels.

@@ -28,7 +28,7 @@ public:
 
 private:
     struct Keystroke {
-        std::uint8_t code = 0;   // character code, or scan code when extended
+        std::uint8_t code = 0;  // character code, or scan code when extended
         bool extended = false;
     };
     std::deque<Keystroke> queue_;

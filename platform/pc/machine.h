@@ -16,7 +16,7 @@ enum class Adapter { none, ega, vga };
 // One picture as the player should see it. The pointer is composited by the
 // machine on top of the pixels; it is never part of video memory.
 struct FrameView {
-    const std::uint8_t* pixels = nullptr;            // 640 x 480 colour numbers 0..15
+    const std::uint8_t* pixels = nullptr;                   // 640 x 480 colour numbers 0..15
     const std::array<std::uint8_t, 16>* palette = nullptr;  // 6-bit EGA values
     int pointer_x = 0;
     int pointer_y = 0;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pc/pc_trace.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/pc/pc_trace.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ std::int16_t mouse_state(MouseState& state) {
     state.buttons = buttons;
     // Nothing new since the last call is an empty poll, whatever the caller's
     // local held before (callers often pass a fresh one each pass).
-    const bool same = mouse.x() == p.reported_mouse_x && mouse.y() == p.reported_mouse_y &&
-                      buttons == p.reported_mouse_buttons;
+    const bool same =
+        mouse.x() == p.reported_mouse_x && mouse.y() == p.reported_mouse_y && buttons == p.reported_mouse_buttons;
     p.reported_mouse_x = mouse.x();
     p.reported_mouse_y = mouse.y();
     p.reported_mouse_buttons = buttons;

@@ -17,7 +17,8 @@ bool recording_locked_by_another(const std::string& path) {
     if (fd < 0) return false;
     struct stat s {};
     bool locked = false;
-    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode))
+        locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return locked;
 }
@@ -25,7 +26,8 @@ bool recording_locked_by_another(const std::string& path) {
 bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 bool still_the_file_at(int fd, const std::string& path) {
-    struct stat ours {}, there {};
+    struct stat ours {
+    }, there{};
     if (::fstat(fd, &ours) != 0) return true;
     if (::stat(path.c_str(), &there) != 0) return false;
     return ours.st_dev == there.st_dev && ours.st_ino == there.st_ino;

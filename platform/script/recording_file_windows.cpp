@@ -30,7 +30,8 @@ int errno_of(DWORD error) {
 
 bool lock_whole(HANDLE file) {
     OVERLAPPED from_start{};
-    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from_start) !=
+           0;
 }
 }  // namespace
 

@@ -85,7 +85,10 @@ ScriptBytes open_script_file(const std::string& path, std::string& problem) {
 }
 
 ScriptLines::ScriptLines(ScriptBytes bytes, std::uint64_t end, std::uint64_t size_limit)
-    : bytes_(std::move(bytes)), end_(std::min(end, size_limit + 1)), limit_(size_limit), chunk_(std::make_unique<char[]>(chunk_bytes)) {}
+    : bytes_(std::move(bytes)),
+      end_(std::min(end, size_limit + 1)),
+      limit_(size_limit),
+      chunk_(std::make_unique<char[]>(chunk_bytes)) {}
 
 bool ScriptLines::fill() {
     if (at_end_ || read_ >= end_) return false;
@@ -121,7 +124,8 @@ bool ScriptLines::next(std::string& line) {
         const char* start = chunk_.get() + chunk_at_;
         const std::size_t left = chunk_size_ - chunk_at_;
         const void* newline = std::memchr(start, '\n', left);
-        const std::size_t n = newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : left;
+        const std::size_t n =
+            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : left;
         if (std::memchr(start, '\0', n) != nullptr) {
             error_ = ScriptError{line_ + 1, "a NUL byte: this is not a text script"};
             return false;

@@ -91,7 +91,8 @@ void ScriptRecorder::failed(const std::string& reason) {
     pending_.clear();
     if (fd_ >= 0) {
         // The lines written whole stay; half of one does not.
-        static_cast<void>(::ftruncate(fd_, static_cast<off_t>(committed_)));  // a device or pipe refuses: nothing to cut
+        static_cast<void>(
+            ::ftruncate(fd_, static_cast<off_t>(committed_)));  // a device or pipe refuses: nothing to cut
         ::close(fd_);
         fd_ = -1;
     }
@@ -139,9 +140,18 @@ void ScriptRecorder::at(std::uint64_t us) {
 void ScriptRecorder::input(const TimedInput& e) {
     if (fd_ < 0 || finished_) return;
     switch (e.kind) {
-    case TimedInput::Kind::key: at(e.time_us); line("code %d\n", e.a); break;
-    case TimedInput::Kind::extended: at(e.time_us); line("scan %d\n", e.a); break;
-    case TimedInput::Kind::move: at(e.time_us); line("move %d %d\n", e.a, e.b); break;
+    case TimedInput::Kind::key:
+        at(e.time_us);
+        line("code %d\n", e.a);
+        break;
+    case TimedInput::Kind::extended:
+        at(e.time_us);
+        line("scan %d\n", e.a);
+        break;
+    case TimedInput::Kind::move:
+        at(e.time_us);
+        line("move %d %d\n", e.a, e.b);
+        break;
     case TimedInput::Kind::buttons: {
         const auto mask = static_cast<std::uint16_t>(e.a);
         if (mask == buttons_) break;

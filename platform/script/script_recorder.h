@@ -61,9 +61,9 @@ private:
     std::string target_;     // where the file goes (a link followed)
     std::string temporary_;  // until the first flush renames it
     int fd_ = -1;
-    bool direct_ = false;    // a device or a pipe: written in place
-    bool dead_ = false;      // a write failed: nothing more is written
-    std::string pending_;    // whole lines not yet written
+    bool direct_ = false;  // a device or a pipe: written in place
+    bool dead_ = false;    // a write failed: nothing more is written
+    std::string pending_;  // whole lines not yet written
     std::uint64_t committed_ = 0;
     std::uint64_t at_us_ = 0;
     bool any_at_ = false;

@@ -27,4 +27,3 @@ void quiet_host_audio() {
         set_handler(&ignore_alsa_error);
     dlclose(alsa);  // drops our reference only; SDL keeps its own
 }
-

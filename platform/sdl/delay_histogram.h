@@ -16,8 +16,8 @@ public:
     std::uint64_t quantile(double q) const;
 
 private:
-    static constexpr int exact_bits = 10;     // 0..1023 one bucket each
-    static constexpr int sub_bits = 6;        // 64 buckets per doubling above
+    static constexpr int exact_bits = 10;  // 0..1023 one bucket each
+    static constexpr int sub_bits = 6;     // 64 buckets per doubling above
     static constexpr int top_bits = 32;
     static constexpr int buckets = (1 << exact_bits) + (top_bits - exact_bits) * (1 << sub_bits);
     static int bucket_of(std::uint64_t us);

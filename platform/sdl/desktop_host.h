@@ -72,7 +72,9 @@ private:
     void tick(std::int64_t frame, std::uint64_t wall_us) override { log_.tick(frame, wall_us); }
     void passed(std::int64_t through_frame, std::uint64_t wall_us) override { log_.passed(through_frame, wall_us); }
     void delivered(const TimedInput& e, bool kept, const InputSink& sink, std::uint64_t wall_us) override;
-    void presented(std::uint64_t frame_wall_us, std::uint64_t wall_us) override { log_.presented(frame_wall_us, wall_us); }
+    void presented(std::uint64_t frame_wall_us, std::uint64_t wall_us) override {
+        log_.presented(frame_wall_us, wall_us);
+    }
 
     void open_speaker();
     static std::uint64_t thread_cpu_us();
@@ -130,9 +132,9 @@ private:
     std::uint64_t wall_start_us_ = 0;  // the time of day at virtual time 0, microseconds since 1970
     bool recording_started_ = false;
     static std::uint64_t epoch_us() {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
     }
     std::uint64_t last_event_poll_us_ = 0;
     double tone_hz_ = 0;  // what the speaker sounds, kept for a thaw
@@ -141,4 +143,3 @@ private:
     bool replaying_ = false;
     SessionConfig replay_config_;
 };
-

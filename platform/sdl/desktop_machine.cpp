@@ -31,8 +31,10 @@ Adapter no_display() {
 // The display answers but shows nothing: every output is off (an X server
 // whose RandR outputs were all turned off, e.g. by xrandr).
 Adapter no_screen_on(const char* driver) {
-    const char* name = std::getenv(driver != nullptr && std::strcmp(driver, "wayland") == 0 ? "WAYLAND_DISPLAY" : "DISPLAY");
-    std::fprintf(stderr, "veklija: the display %s is reachable but has no screen turned on (no active output; see xrandr)\n",
+    const char* name =
+        std::getenv(driver != nullptr && std::strcmp(driver, "wayland") == 0 ? "WAYLAND_DISPLAY" : "DISPLAY");
+    std::fprintf(stderr,
+                 "veklija: the display %s is reachable but has no screen turned on (no active output; see xrandr)\n",
                  name != nullptr ? name : "");
     return Adapter::none;
 }
@@ -72,7 +74,8 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
         replaying_ = true;
     }
     wall_start_us_ = replaying_ ? replay_config_.wall_start_us : epoch_us();
-    if (replaying_ && !replay_config_.wall_clock_runs) wall_start_us_ = std::uint64_t{replay_config_.wall_seconds} * 1000000u;
+    if (replaying_ && !replay_config_.wall_clock_runs)
+        wall_start_us_ = std::uint64_t{replay_config_.wall_seconds} * 1000000u;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

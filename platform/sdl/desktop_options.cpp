@@ -38,25 +38,46 @@ bool path(std::string& field, const std::string& text) {
 const std::vector<OptionRow>& option_table() {
     static const std::vector<OptionRow> rows = {
         {"--fullscreen", "", "start in fullscreen", false,
-         [](DesktopOptions& o, const std::string&) { o.fullscreen = true; return true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.fullscreen = true;
+             return true;
+         }},
         {"--window", "", "start in a window (the default)", false,
-         [](DesktopOptions& o, const std::string&) { o.fullscreen = false; return true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.fullscreen = false;
+             return true;
+         }},
         {"--scale", "N", "the window's starting size, N times 640 x 480 (1 to 16)", false,
          [](DesktopOptions& o, const std::string& a) { return o.given.window_size = whole_number(a, 1, 16, o.scale); }},
         {"--sharp", "", "always scale smoothly from a whole multiple (sharp scaling)", false,
-         [](DesktopOptions& o, const std::string&) { o.scaling = Scaling::sharp; return o.given.scaling = true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.scaling = Scaling::sharp;
+             return o.given.scaling = true;
+         }},
         {"--integer", "", "always scale by whole multiples, black around the picture", false,
-         [](DesktopOptions& o, const std::string&) { o.scaling = Scaling::integer; return o.given.scaling = true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.scaling = Scaling::integer;
+             return o.given.scaling = true;
+         }},
         {"--volume", "N", "sound volume, 0 to 100 (default 100)", false,
          [](DesktopOptions& o, const std::string& a) { return o.given.volume = whole_number(a, 0, 100, o.volume); }},
         {"--no-sound", "", "open no audio device at all", false,
-         [](DesktopOptions& o, const std::string&) { o.no_sound = true; return true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.no_sound = true;
+             return true;
+         }},
         {"--config", "FILE", "read and keep the settings in FILE instead of the usual place", false,
          [](DesktopOptions& o, const std::string& a) { return path(o.config_path, a); }},
         {"--no-config", "", "neither read nor write a settings file", false,
-         [](DesktopOptions& o, const std::string&) { o.no_config = true; return true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.no_config = true;
+             return true;
+         }},
         {"--keep-running", "", "do not freeze the game when the window loses focus", false,
-         [](DesktopOptions& o, const std::string&) { o.keep_running = true; return true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.keep_running = true;
+             return true;
+         }},
         {"--record", "FILE", "write the session to FILE as a script for veklija-headless", false,
          [](DesktopOptions& o, const std::string& a) { return path(o.record_path, a); }},
         {"--replay", "FILE", "play a recording in the window (keys below)", false,
@@ -68,7 +89,10 @@ const std::vector<OptionRow>& option_table() {
         {"--dev-log", "FILE", "log the virtual time of every speaker change and a hash of every frame", true,
          [](DesktopOptions& o, const std::string& a) { return path(o.dev_log_path, a); }},
         {"--sound-check", "", "play the Game Over jingle without a window, print its timeline, exit", true,
-         [](DesktopOptions& o, const std::string&) { o.sound_check = true; return true; }},
+         [](DesktopOptions& o, const std::string&) {
+             o.sound_check = true;
+             return true;
+         }},
     };
     return rows;
 }
@@ -89,33 +113,35 @@ std::string usage() {
         }
     };
     list(false);
-    text += "  --help              show this help and exit\n"
-            "  --version           show the version and exit\n"
-            "\n"
-            "Developer options:\n";
+    text +=
+        "  --help              show this help and exit\n"
+        "  --version           show the version and exit\n"
+        "\n"
+        "Developer options:\n";
     list(true);
-    text += "\n"
-            "Game controller: the d-pad or the left stick are the arrows, A Enter, B and\n"
-            "Back Esc, Start Tab (pause), X 'O', Y 'I', left shoulder 'S' (sound), right\n"
-            "shoulder 'L' (level), either trigger 'D' (destroying falling blocks).\n"
-            "\n"
-            "Keys of the window (the game never sees them):\n"
-            "  Alt+Enter           fullscreen or a window\n"
-            "  Ctrl+Up, Ctrl+Down  the volume up or down\n"
-            "  F12                 save the picture as a PNG in the Pictures folder\n"
-            "During --replay (or a recording dropped on the window):\n"
-            "  Space               pause or go on\n"
-            "  + and -             faster or slower (1/4x to 16x)\n"
-            "  Right, Left         10 seconds on or back\n"
-            "  Home                from the start again\n"
-            "\n"
-            "Settings last in $XDG_CONFIG_HOME/veklija/veklija.conf (~/.config/veklija/veklija.conf);\n"
-            "options given here win for their run and are not saved.\n"
-            "\n"
-            "Exit status: 0 when the game ends or the window is closed, 1 when the\n"
-            "graphics cannot start, 2 for a bad command line, a recording to replay\n"
-            "that cannot be read, or a recording, log or statistics file that could\n"
-            "not be written whole (said at once on standard error; the game goes on).\n";
+    text +=
+        "\n"
+        "Game controller: the d-pad or the left stick are the arrows, A Enter, B and\n"
+        "Back Esc, Start Tab (pause), X 'O', Y 'I', left shoulder 'S' (sound), right\n"
+        "shoulder 'L' (level), either trigger 'D' (destroying falling blocks).\n"
+        "\n"
+        "Keys of the window (the game never sees them):\n"
+        "  Alt+Enter           fullscreen or a window\n"
+        "  Ctrl+Up, Ctrl+Down  the volume up or down\n"
+        "  F12                 save the picture as a PNG in the Pictures folder\n"
+        "During --replay (or a recording dropped on the window):\n"
+        "  Space               pause or go on\n"
+        "  + and -             faster or slower (1/4x to 16x)\n"
+        "  Right, Left         10 seconds on or back\n"
+        "  Home                from the start again\n"
+        "\n"
+        "Settings last in $XDG_CONFIG_HOME/veklija/veklija.conf (~/.config/veklija/veklija.conf);\n"
+        "options given here win for their run and are not saved.\n"
+        "\n"
+        "Exit status: 0 when the game ends or the window is closed, 1 when the\n"
+        "graphics cannot start, 2 for a bad command line, a recording to replay\n"
+        "that cannot be read, or a recording, log or statistics file that could\n"
+        "not be written whole (said at once on standard error; the game goes on).\n";
     return text;
 }
 

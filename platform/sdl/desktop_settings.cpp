@@ -39,7 +39,8 @@ void DesktopSettings::load(const std::string& path) {
             writable_ = true;  // made at the first change
             return;
         }
-        std::fprintf(stderr, "veklija: cannot read the settings %s: %s; the defaults are used and the file is left as it is\n",
+        std::fprintf(stderr,
+                     "veklija: cannot read the settings %s: %s; the defaults are used and the file is left as it is\n",
                      path_.c_str(), std::strerror(error));
         return;
     }
@@ -49,14 +50,17 @@ void DesktopSettings::load(const std::string& path) {
     if (read.problems.empty()) return;
     const SettingsProblem& first = read.problems.front();
     const std::string where = first.line > 0 ? path_ + ":" + std::to_string(first.line) : path_;
-    const std::string more = read.problems.size() > 1 ? " (and " + std::to_string(read.problems.size() - 1) + " more)" : "";
+    const std::string more =
+        read.problems.size() > 1 ? " (and " + std::to_string(read.problems.size() - 1) + " more)" : "";
     // Kept aside byte for byte, then a good file in its place.
     const std::string aside = path_ + ".bad";
     std::error_code ec;
     std::filesystem::rename(path_, aside, ec);
     if (ec) {
-        std::fprintf(stderr, "veklija: %s: %s%s; the defaults are used for it, the file is left as it is (cannot move it to %s: %s)\n",
-                     where.c_str(), first.message.c_str(), more.c_str(), aside.c_str(), ec.message().c_str());
+        std::fprintf(
+            stderr,
+            "veklija: %s: %s%s; the defaults are used for it, the file is left as it is (cannot move it to %s: %s)\n",
+            where.c_str(), first.message.c_str(), more.c_str(), aside.c_str(), ec.message().c_str());
         writable_ = false;
         return;
     }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/live/app_icon.h"
-#include "platform/pc/emulated_pc.h"
 #include "platform/live/pointer_arrow.h"
-#include "platform/sdl/renderer_choice.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/sdl/host_system.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_fit.h"
 
 namespace {
@@ -30,13 +30,13 @@ WindowRect starting_window(const WindowChoices& choices) {
     const WindowRect usable = usable_area(0);
     int w = screen_width * 2, h = screen_height * 2;
     if (choices.scale > 0) {
-        const int scale = fitting_scale(std::min(choices.scale, DesktopWindow::largest_window_side / screen_width), usable,
-                                        assumed_borders);
+        const int scale = fitting_scale(std::min(choices.scale, DesktopWindow::largest_window_side / screen_width),
+                                        usable, assumed_borders);
         w = screen_width * scale;
         h = screen_height * scale;
     } else if (choices.width > 0 && choices.height > 0) {
-        const WindowRect kept = keep_within(usable, {0, 0, choices.width, choices.height}, assumed_borders,
-                                            screen_width, screen_height);
+        const WindowRect kept =
+            keep_within(usable, {0, 0, choices.width, choices.height}, assumed_borders, screen_width, screen_height);
         w = kept.w;
         h = kept.h;
     } else {
@@ -55,7 +55,8 @@ void set_icon(SDL_Window* window) {
     constexpr int size = 64;
     std::vector<std::uint32_t> rgb = draw_app_icon(size);
     for (std::uint32_t& p : rgb) p |= 0xFF000000u;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -144,8 +145,7 @@ void DesktopWindow::recreate_texture() {
     sharp_.release();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
-    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, screen_width,
-                                 screen_height);
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     if (texture_ != nullptr) {
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);  // opaque: copied, never blended
@@ -174,8 +174,8 @@ void DesktopWindow::show(const FrameView& frame) {
 std::uint32_t DesktopWindow::pixel(std::uint32_t rgb) const {
     SDL_PixelFormat* f = SDL_AllocFormat(format_);
     if (f == nullptr) return 0xFF000000u | rgb;
-    const std::uint32_t p = SDL_MapRGBA(f, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                                        static_cast<Uint8>(rgb), 255);
+    const std::uint32_t p =
+        SDL_MapRGBA(f, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255);
     SDL_FreeFormat(f);
     return p;
 }
@@ -230,7 +230,8 @@ void DesktopWindow::redraw() {
 void DesktopWindow::draw_picture(const PictureLayout& picture) {
     if (texture_ == nullptr) return;
     const SDL_Rect destination{picture.x, picture.y, picture.w, picture.h};
-    if (picture.sharp && sharp_.draw(renderer_, texture_, picture.multiple, destination, SDL_GetWindowPixelFormat(window_)))
+    if (picture.sharp &&
+        sharp_.draw(renderer_, texture_, picture.multiple, destination, SDL_GetWindowPixelFormat(window_)))
         return;
     // A renderer that cannot draw into a texture gets the nearest-neighbour picture at the same size.
     SDL_RenderCopy(renderer_, texture_, nullptr, &destination);

@@ -44,16 +44,21 @@ public:
     std::uint32_t id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
 
     void show(const FrameView& frame);
-    void redraw();                 // the kept picture, again
-    void recreate_texture();       // after the renderer lost it
+    void redraw();                                     // the kept picture, again
+    void recreate_texture();                           // after the renderer lost it
     void targets_lost() { sharp_.picture_changed(); }  // render targets' contents are gone
     void toggle_fullscreen();
-    bool is_fullscreen() const { return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    bool is_fullscreen() const {
+        return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    }
     // A window (not fullscreen) shrunk to its display's usable area and moved
     // so that its frame, title bar first, is on it; answers its size then.
     void keep_on_display(int& w, int& h);
     // The size the window has (or is asked to have) when not fullscreen.
-    void windowed_size(int& w, int& h) const { w = windowed_w_; h = windowed_h_; }
+    void windowed_size(int& w, int& h) const {
+        w = windowed_w_;
+        h = windowed_h_;
+    }
     void set_title(const std::string& title);
 
     // Window coordinates to screen pixels (clamped to the picture); answers

@@ -107,8 +107,8 @@ void RunLog::finish(std::uint64_t now_us) {
     const double span_s = static_cast<double>(span_us > still_us ? span_us - still_us : 0) / 1e6;
     const double rate = ticks_ > 1 && span_s > 0 ? static_cast<double>(ticks_ - 1) / span_s : 0.0;
     const std::int64_t frames = last_tick_frame_ - first_tick_frame_ + 1;
-    std::fprintf(f, "seconds %.3f\npumps %llu\npresents %llu\npresent_late_max_us %llu\npresents_late %llu\n",
-                 seconds, static_cast<unsigned long long>(pumps_), static_cast<unsigned long long>(presents_),
+    std::fprintf(f, "seconds %.3f\npumps %llu\npresents %llu\npresent_late_max_us %llu\npresents_late %llu\n", seconds,
+                 static_cast<unsigned long long>(pumps_), static_cast<unsigned long long>(presents_),
                  static_cast<unsigned long long>(present_late_max_us_),
                  static_cast<unsigned long long>(presents_late_));
     std::fprintf(f, "ticks %llu\ntick_rate_hz %.3f\nticks_skipped %lld\n", static_cast<unsigned long long>(ticks_),
@@ -120,10 +120,11 @@ void RunLog::finish(std::uint64_t now_us) {
     const DelayHistogram& lags = delays_->lags;
     std::fprintf(f, "input_events %llu\ninput_delay_median_us %llu\ninput_delay_max_us %llu\n",
                  static_cast<unsigned long long>(input.count()), quantile(input, 0.5), quantile(input, 1.0));
-    std::fprintf(f, "lag_median_us %llu\nlag_p99_us %llu\nlag_max_us %llu\nlag_drops %llu\nlag_dropped_ms %.1f\nfrozen_ms %.1f\n",
-                 quantile(lags, 0.5), quantile(lags, 0.99), quantile(lags, 1.0),
-                 static_cast<unsigned long long>(drops_), static_cast<double>(dropped_us_) / 1000.0,
-                 static_cast<double>(frozen_us_) / 1000.0);
+    std::fprintf(
+        f,
+        "lag_median_us %llu\nlag_p99_us %llu\nlag_max_us %llu\nlag_drops %llu\nlag_dropped_ms %.1f\nfrozen_ms %.1f\n",
+        quantile(lags, 0.5), quantile(lags, 0.99), quantile(lags, 1.0), static_cast<unsigned long long>(drops_),
+        static_cast<double>(dropped_us_) / 1000.0, static_cast<double>(frozen_us_) / 1000.0);
     std::fprintf(f, "present_cpu_median_us %llu\npresent_cpu_max_us %llu\n", quantile(delays_->present_cpu, 0.5),
                  quantile(delays_->present_cpu, 1.0));
     std::fprintf(f, "renderer %s\n", renderer_.empty() ? "none" : renderer_.c_str());

@@ -11,7 +11,8 @@ bool SharpScaler::draw(SDL_Renderer* renderer, SDL_Texture* source, int multiple
         if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format)) format = source_format;
         intermediate_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w * multiple, h * multiple);
         if (intermediate_ == nullptr)
-            intermediate_ = SDL_CreateTexture(renderer, source_format, SDL_TEXTUREACCESS_TARGET, w * multiple, h * multiple);
+            intermediate_ =
+                SDL_CreateTexture(renderer, source_format, SDL_TEXTUREACCESS_TARGET, w * multiple, h * multiple);
         if (intermediate_ == nullptr) return false;
         SDL_SetTextureScaleMode(intermediate_, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(intermediate_, SDL_BLENDMODE_NONE);  // the picture is opaque

@@ -108,8 +108,7 @@ void SpeakerOutput::rest_if_quiet(std::uint64_t now_us) {
 }
 
 void SDLCALL SpeakerOutput::callback(void* self, Uint8* stream, int bytes) {
-    static_cast<SpeakerOutput*>(self)->fill(reinterpret_cast<float*>(stream),
-                                            bytes / static_cast<int>(sizeof(float)));
+    static_cast<SpeakerOutput*>(self)->fill(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
 }
 
 void SpeakerOutput::follow_device_clock(std::uint64_t now_us) {

@@ -77,7 +77,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<ToneSynth> synth_;
     double rate_ = sample_rate_hz;
-    std::atomic<float> gain_{1.0f};  // set by the game's thread, read by the audio thread
+    std::atomic<float> gain_{1.0f};                 // set by the game's thread, read by the audio thread
     double latency_samples_ = 2.0 * buffer_frames;  // the changes' fixed delay: room for a late callback
 
     // Handed over under the mutex; the callback only try-locks it, so it
@@ -87,7 +87,7 @@ private:
     std::size_t pending_count_ = 0;
 
     // Resting: the game's thread holds the device lock.
-    bool rests_ = false;              // this device may rest at all
+    bool rests_ = false;  // this device may rest at all
     bool resting_ = false;
     std::uint64_t rest_check_due_us_ = 0;
     std::atomic<bool> quiet_{false};  // the audio thread's last block ended at rest

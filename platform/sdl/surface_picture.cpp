@@ -87,8 +87,9 @@ void SurfacePicture::convert(SDL_Surface* target, int left, int top, int multipl
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     auto* base = static_cast<std::uint8_t*>(target->pixels);
     for (int y = r.y0; y < r.y1; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(top + y * multiple) * target->pitch) +
-                    left + r.x0 * multiple;
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(base + static_cast<std::size_t>(top + y * multiple) * target->pitch) +
+            left + r.x0 * multiple;
         const std::uint8_t* in = shown_.data() + static_cast<std::size_t>(y) * screen_width;
         const int arrow_row = y - pointer_y_;
         const bool arrow_here = pointer_visible_ && arrow_row >= 0 && arrow_row < pointer_arrow_height;
@@ -115,7 +116,8 @@ void SurfacePicture::draw_whole(SDL_Surface* surface, const PictureLayout& layou
         convert(surface, layout.x, layout.y, layout.multiple, all);
     } else {
         const int w = screen_width * layout.multiple, h = screen_height * layout.multiple;
-        if (scaled_ != nullptr && (scaled_->w != w || scaled_->h != h || scaled_->format->format != surface->format->format)) {
+        if (scaled_ != nullptr &&
+            (scaled_->w != w || scaled_->h != h || scaled_->format->format != surface->format->format)) {
             SDL_FreeSurface(scaled_);
             scaled_ = nullptr;
         }

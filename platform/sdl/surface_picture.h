@@ -50,13 +50,13 @@ private:
     void draw_whole(SDL_Surface* window_surface, const PictureLayout& layout);
 
     SDL_Window* window_ = nullptr;
-    std::vector<std::uint8_t> shown_;          // 640 x 480 colour numbers last shown
-    std::array<std::uint8_t, 16> palette_{};   // and their palette
+    std::vector<std::uint8_t> shown_;         // 640 x 480 colour numbers last shown
+    std::array<std::uint8_t, 16> palette_{};  // and their palette
     bool pointer_visible_ = false;
     int pointer_x_ = 0;
     int pointer_y_ = 0;
     bool have_picture_ = false;
-    PictureLayout drawn_layout_;               // where the window's picture is
+    PictureLayout drawn_layout_;  // where the window's picture is
     bool layout_valid_ = false;
-    SDL_Surface* scaled_ = nullptr;            // sharp sizes only: the picture at the multiple
+    SDL_Surface* scaled_ = nullptr;  // sharp sizes only: the picture at the multiple
 };

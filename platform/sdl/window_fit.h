@@ -32,5 +32,4 @@ int fitting_scale(int asked, const WindowRect& usable, const WindowBorders& bord
 // fit: no smaller than min_w x min_h, no larger than the usable area less
 // the frame, moved on so that the frame lies on the usable area; where the
 // area is smaller than the least size, the title bar's left end stays on it.
-WindowRect keep_within(const WindowRect& usable, WindowRect window, const WindowBorders& borders, int min_w,
-                       int min_h);
+WindowRect keep_within(const WindowRect& usable, WindowRect window, const WindowBorders& borders, int min_w, int min_h);

@@ -7,15 +7,15 @@
 #include <emscripten/emmalloc.h>
 
 #include <cinttypes>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "platform/headless/state_dump.h"
 #include "platform/live/dev_log.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/script/script_schedule.h"
-#include "platform/headless/state_dump.h"
 #include "platform/web/page_bindings.h"
 #include "platform/web/web_machine.h"
 #include "shell/damaged_tables.h"
@@ -27,7 +27,8 @@ namespace {
 // chunk at a time (platform/script/script_reader.h), so a recording of hours
 // costs the module's heap nothing and a NUL byte is read as the runner reads it.
 std::int64_t page_script_bytes(std::uint64_t offset, char* into, std::size_t size) {
-    return static_cast<std::int64_t>(veklija_page_script_read(static_cast<double>(offset), into, static_cast<int>(size)));
+    return static_cast<std::int64_t>(
+        veklija_page_script_read(static_cast<double>(offset), into, static_cast<int>(size)));
 }
 
 // A test hook arms it: the next pump calls through a null function pointer,
@@ -39,7 +40,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void veklija_test_trap_soon() { trap_armed = tru
 
 // Test hooks: the bytes of the module's heap in use now, and the most it
 // ever claimed from its memory (window.veklija.heapInUse(), heapClaimed()).
-extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_claimed() { return static_cast<double>(emmalloc_dynamic_heap_size()); }
+extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_claimed() {
+    return static_cast<double>(emmalloc_dynamic_heap_size());
+}
 extern "C" EMSCRIPTEN_KEEPALIVE double veklija_heap_in_use() {
     return static_cast<double>(emmalloc_dynamic_heap_size() - emmalloc_free_dynamic_memory());
 }

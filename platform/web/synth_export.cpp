@@ -25,9 +25,10 @@ EMSCRIPTEN_KEEPALIVE void veklija_synth_schedule(double sample_index, double hz)
 
 // Renders `count` samples (at most 1024) and answers where they are.
 EMSCRIPTEN_KEEPALIVE float* veklija_synth_render(int count) {
-    const std::size_t n = count < 0 ? 0 : static_cast<std::size_t>(count) < longest_block ? static_cast<std::size_t>(count) : longest_block;
+    const std::size_t n = count < 0                                         ? 0
+                          : static_cast<std::size_t>(count) < longest_block ? static_cast<std::size_t>(count)
+                                                                            : longest_block;
     if (synth) synth->render(block, n);
     return block;
 }
-
 }

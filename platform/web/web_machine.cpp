@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pc/emulated_pc.h"
-#include "platform/script/script_schedule.h"
 #include "platform/headless/state_dump.h"
+#include "platform/live/pointer_arrow.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
-#include "platform/live/pointer_arrow.h"
+#include "platform/script/script_schedule.h"
 #include "platform/web/page_bindings.h"
 
 namespace {
@@ -80,9 +80,9 @@ WebMachine::WebMachine(WebSetup setup)
       seed_(setup.seed),
       state_members_(std::move(setup.state_members)),
       session_(*this),
-      wall_start_us_(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                 std::chrono::system_clock::now().time_since_epoch())
-                                                 .count())),
+      wall_start_us_(static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count())),
       picture_(static_cast<std::size_t>(screen_width) * screen_height) {
     if (setup.script) schedule(*setup.script);
 }

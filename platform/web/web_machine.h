@@ -18,17 +18,17 @@
 #include <vector>
 
 #include "platform/live/live_session.h"
-#include "platform/script/script_schedule.h"
-#include "platform/pc/machine.h"
 #include "platform/live/pad_keys.h"
+#include "platform/pc/machine.h"
 #include "platform/script/script.h"
+#include "platform/script/script_schedule.h"
 #include "platform/script/session_config.h"
 
 struct WebSetup {
     // Scripted input in place of the player's: a checked script, read as the
     // clock comes to it (it outlives the machine).
     ScriptStream* script = nullptr;
-    std::optional<std::uint32_t> seed;   // what time_seconds answers, for the whole run
+    std::optional<std::uint32_t> seed;  // what time_seconds answers, for the whole run
     // JSON members of the layers above platform/, for the script's state dumps.
     std::function<std::string()> state_members;
 };
@@ -84,7 +84,7 @@ private:
     std::int64_t frames_waited_ = 0;
     std::int64_t last_frame_waited_ = -1;
     std::vector<std::uint32_t> picture_;  // the picture last handed to the page, the arrow in it
-    bool whole_next_ = true;               // the next present hands the whole picture over
+    bool whole_next_ = true;              // the next present hands the whole picture over
     std::string title_;
     double title_wall_ms_ = -1;
     // The script or recording playing, read again from its start for a jump

@@ -62,7 +62,8 @@ void drive(const std::string& commands_path) {
             if (verb == "press") std::this_thread::sleep_for(std::chrono::milliseconds(80));
             if (verb != "down") SDL_JoystickSetVirtualButton(pad, b, SDL_RELEASED);
         } else if (pad != nullptr && verb == "axis") {
-            SDL_JoystickSetVirtualAxis(pad, SDL_GameControllerGetAxisFromString(name.c_str()), static_cast<Sint16>(value));
+            SDL_JoystickSetVirtualAxis(pad, SDL_GameControllerGetAxisFromString(name.c_str()),
+                                       static_cast<Sint16>(value));
         } else if (!verb.empty()) {
             std::fprintf(stderr, "pad-player: cannot do '%s'\n", line.c_str());
         }

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/headless/session.h"
 #include "platform/script/script.h"
 #include "platform/script/script_schedule.h"
-#include "platform/headless/session.h"
 #include "shell/program.h"
 #include "shell/state_report.h"
 

@@ -12,9 +12,12 @@ namespace {
 
 int colour_of(char c) {
     switch (c) {
-    case 'M': case 'm': return 13;
-    case 'Y': case 'y': return 14;
-    case 'W': case 'w': return 15;
+    case 'M':
+    case 'm': return 13;
+    case 'Y':
+    case 'y': return 14;
+    case 'W':
+    case 'w': return 15;
     default: return 0;
     }
 }

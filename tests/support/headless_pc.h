@@ -5,8 +5,8 @@
 // reach the program at its next platform call.
 
 #include "game/state.h"
-#include "platform/pc/emulated_pc.h"
 #include "platform/headless/headless_machine.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/pc/services.h"
 #include "shell/program.h"
 

@@ -36,9 +36,7 @@ RunnerResult run_runner(const std::string& script, const RunnerCall& call) {
     std::string pattern = (std::filesystem::temp_directory_path() / "veklija-runner-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return r;
     r.dir = pattern;
-    {
-        std::ofstream(r.dir + "/script.txt") << script;
-    }
+    { std::ofstream(r.dir + "/script.txt") << script; }
     const std::string command = "cd '" + r.dir + "' && " + (call.before.empty() ? "" : call.before + " && ") +
                                 "'" VEKLIJA_HEADLESS_BINARY "' " + call.args + " " + call.script_arg +
                                 " >out.txt 2>err.txt";

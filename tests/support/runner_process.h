@@ -20,9 +20,9 @@ RunnerResult run_runner(const std::string& script, const std::string& extra_args
 
 // The same with more say over the shell line that starts it.
 struct RunnerCall {
-    std::string args;                        // options before the script's name
-    std::string script_arg = "script.txt";   // e.g. "- <script.txt" to read it from stdin
-    std::string before;                      // shell commands run first in the folder, e.g. "ulimit -f 1"
+    std::string args;                       // options before the script's name
+    std::string script_arg = "script.txt";  // e.g. "- <script.txt" to read it from stdin
+    std::string before;                     // shell commands run first in the folder, e.g. "ulimit -f 1"
 };
 RunnerResult run_runner(const std::string& script, const RunnerCall& call);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/emulated_pc.h"
 #include "platform/headless/headless_machine.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/pc/services.h"
 
 namespace screen_script {

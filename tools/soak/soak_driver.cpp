@@ -5,9 +5,9 @@
 
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/headless/headless_machine.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/graphics.h"
-#include "platform/headless/headless_machine.h"
 #include "platform/pc/services.h"
 #include "screens/screens.h"
 #include "shell/program.h"
@@ -29,9 +29,7 @@ struct SoakFault {
 
 // What the screen shows, read from pixels no other screen paints that way.
 bool instructions_shown() { return pc().video.at(40, 30) == 15 && pc().video.at(41, 31) == 7; }
-bool options_shown() {
-    return !instructions_shown() && pc().video.at(40, 90) == 15 && pc().video.at(41, 91) == 7;
-}
+bool options_shown() { return !instructions_shown() && pc().video.at(40, 90) == 15 && pc().video.at(41, 91) == 7; }
 // The pause box or the game-over box over the well.
 bool box_shown() { return pc().video.at(190, 160) == 15 && pc().video.at(195, 240) == 7; }
 
@@ -167,8 +165,7 @@ private:
             init_graphics();
             mouse_buttons = mouse_reset();
             if (mouse_buttons != 0) mouse_show();
-            while (play_one_title_and_game(m)) {
-            }
+            while (play_one_title_and_game(m)) {}
         } catch (const QuitRequested&) {
         } catch (const SoakFault& fault) {
             fail(fault.what);

@@ -40,8 +40,8 @@ int cell_y(int row) { return row * cell_size + board_top; }
 
 void check_geometry(Faults& f) {
     if (cell_size != 39 || board_left != 203 || board_top != 8 || board_right != 437 || board_bottom != 476)
-        f.add("well geometry changed: cell_size ", cell_size, " board ", board_left, ",", board_top, "-",
-              board_right, ",", board_bottom);
+        f.add("well geometry changed: cell_size ", cell_size, " board ", board_left, ",", board_top, "-", board_right,
+              ",", board_bottom);
     if (vek_capacity != 100 || gauge_x != 508 || gauge_top != 70 || gauge_unit != 4 || gauge_width != 50)
         f.add("gauge geometry changed: capacity ", vek_capacity, " at ", gauge_x, ",", gauge_top);
 }
@@ -169,8 +169,8 @@ std::string describe_board() {
         }
         out << '\n';
     }
-    out << "  cursor " << cursor_col << "," << cursor_row << "  vek " << vek_points << "  score " << score
-        << "  level " << level << "  fall " << fall_timer << "/" << fall_delay << "  step " << step_count
-        << "  spawn " << spawn_col << '\n';
+    out << "  cursor " << cursor_col << "," << cursor_row << "  vek " << vek_points << "  score " << score << "  level "
+        << level << "  fall " << fall_timer << "/" << fall_delay << "  step " << step_count << "  spawn " << spawn_col
+        << '\n';
     return out.str();
 }

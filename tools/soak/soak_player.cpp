@@ -20,12 +20,11 @@ struct Point {
 // title's menu boxes, the options dialog's indicators and border, the well's
 // edges.
 constexpr Point hotspots[] = {
-    {120, 300}, {121, 301}, {509, 323}, {510, 324}, {300, 312}, {150, 325}, {151, 326}, {484, 348},
-    {485, 349}, {300, 337}, {300, 362}, {100, 350}, {380, 340}, {361, 326}, {399, 348},
-    {380, 255}, {380, 295}, {380, 335}, {360, 240}, {361, 241}, {399, 269}, {400, 270}, {360, 280},
-    {400, 310}, {361, 321}, {399, 349}, {360, 350}, {40, 90},   {610, 405}, {39, 89},  {611, 406},
-    {40, 250},  {610, 250}, {325, 90},  {325, 405}, {20, 20},   {630, 470},
-    {203, 8},   {204, 9},   {437, 476}, {436, 475}, {202, 100}, {203, 100}, {204, 100}, {320, 8},
+    {120, 300}, {121, 301}, {509, 323}, {510, 324}, {300, 312}, {150, 325}, {151, 326}, {484, 348}, {485, 349},
+    {300, 337}, {300, 362}, {100, 350}, {380, 340}, {361, 326}, {399, 348}, {380, 255}, {380, 295}, {380, 335},
+    {360, 240}, {361, 241}, {399, 269}, {400, 270}, {360, 280}, {400, 310}, {361, 321}, {399, 349}, {360, 350},
+    {40, 90},   {610, 405}, {39, 89},   {611, 406}, {40, 250},  {610, 250}, {325, 90},  {325, 405}, {20, 20},
+    {630, 470}, {203, 8},   {204, 9},   {437, 476}, {436, 475}, {202, 100}, {203, 100}, {204, 100}, {320, 8},
     {320, 9},   {320, 475}, {320, 476}, {0, 0},     {639, 479}, {190, 160}, {450, 250},
 };
 
@@ -162,7 +161,10 @@ void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) 
             extended(sink, static_cast<std::uint8_t>(random_.below(256)));
         }
         break;
-    case Action::move_well: well_point(x, y); move(sink, x, y); break;
+    case Action::move_well:
+        well_point(x, y);
+        move(sink, x, y);
+        break;
     case Action::move_screen: move(sink, random_.between(-2, 641), random_.between(-2, 481)); break;
     case Action::move_far: {
         static constexpr int extremes[] = {INT_MIN, -1000000, -1, 640, 480, 1000000, INT_MAX};
@@ -171,7 +173,10 @@ void SoakPlayer::act(Action action, std::int64_t frame_number, InputSink& sink) 
         move(sink, x, y);
         break;
     }
-    case Action::move_hotspot: hotspot(x, y); move(sink, x, y); break;
+    case Action::move_hotspot:
+        hotspot(x, y);
+        move(sink, x, y);
+        break;
     case Action::press:
         // Mostly let go again within a second and a half; now and then the
         // button stays down until some later press or release.
@@ -241,8 +246,7 @@ bool row_target(int& col, int& row) {
     for (int colour = 13; colour <= 15; ++colour) {
         int cost = 0;
         for (int c = 0; c < well_columns; ++c) {
-            for (int r = bottom; r >= 0 && board[c][r] != 0 && falling[c][r] == 0 && board[c][r] != colour; --r)
-                ++cost;
+            for (int r = bottom; r >= 0 && board[c][r] != 0 && falling[c][r] == 0 && board[c][r] != colour; --r) ++cost;
         }
         if (cost < best_cost) best_cost = cost, want[bottom] = colour;
     }

@@ -54,8 +54,22 @@ public:
 
 private:
     enum class Action {
-        arrow, destroy_key, tab, esc, letter, any_key, any_extended,
-        move_well, move_screen, move_far, move_hotspot, press, release, click_hotspot, click_well, aim,
+        arrow,
+        destroy_key,
+        tab,
+        esc,
+        letter,
+        any_key,
+        any_extended,
+        move_well,
+        move_screen,
+        move_far,
+        move_hotspot,
+        press,
+        release,
+        click_hotspot,
+        click_well,
+        aim,
         count
     };
     using Weights = std::array<double, static_cast<int>(Action::count)>;
@@ -73,11 +87,11 @@ private:
 
     SoakRandom random_;
     PlayerCounts counts_;
-    double rate_ = 0.2;                 // chance of an action in a frame
+    double rate_ = 0.2;  // chance of an action in a frame
     Scene scene_ = Scene::title;
-    double skill_ = 0;                  // how often it plays to complete rows
+    double skill_ = 0;  // how often it plays to complete rows
     std::int64_t rate_until_frame_ = 0;
-    int ordinary_sweep_ = 0;            // walks every code in turn
+    int ordinary_sweep_ = 0;  // walks every code in turn
     int extended_sweep_ = 0;
     std::vector<std::int64_t> releases_at_;  // frames at which a click lets go
     std::vector<std::uint8_t> tour_;         // keys still to type, last first
