@@ -42,7 +42,7 @@ std::vector<std::string> shots_of(const std::string& script) {
 
 std::string stem_of(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-// A golden: the script (relative to the source tree) and what it shows.
+// A golden, named by its script (relative to the source tree).
 struct Golden {
     const char* script;
 };
@@ -196,6 +196,9 @@ PalettedPng golden(const std::string& name) {
     return png;
 }
 
+// A pixel's index as a number (failure messages print it as one).
+int index_at(const PalettedPng& png, int x, int y) { return png.at(x, y); }
+
 // The sixteen colours as the mode starts: EGA values 0-5, 20, 7, 56-63.
 std::vector<std::uint32_t> default_palette() {
     std::vector<std::uint32_t> rgb;
@@ -228,12 +231,13 @@ void expect_panel(const PalettedPng& png, const Box& panel, const std::string& w
 TEST(GoldenDrawing, TitleScreen) {
     const PalettedPng png = golden("screens/title");
     EXPECT_EQ(png.palette, default_palette());
-    for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {60, 400}, {639, 0}}) EXPECT_EQ(png.at(x, y), 14) << x << "," << y;
+    for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {60, 400}, {639, 0}})
+        EXPECT_EQ(index_at(png, x, y), 14) << x << "," << y;
     // VEKLIJA, triplex at four times its units, may reach the title panel's
     // top edges from (100, 100); its box is 124 pixels tall.
     expect_panel(png, {80, 100, 590, 270}, "title", 0, {{100, 100, 590, 223}});
-    EXPECT_EQ(png.at(585, 265), 5);
-    EXPECT_EQ(png.at(85, 250), 5);
+    EXPECT_EQ(index_at(png, 585, 265), 5);
+    EXPECT_EQ(index_at(png, 85, 250), 5);
     // Its V's serifs stand on the panel's top edge: the box's top is the
     // font's full height above the baseline.
     expect_text_starts_at(png, 0, {81, 100, 589, 269}, 100, 100, "VEKLIJA", 12);
@@ -274,10 +278,10 @@ TEST(GoldenDrawing, InstructionPages) {
     expect_text_starts_at(page2, 0, {41, 40, 609, 56}, 70, 40, "page 2 row 0");
     expect_text_starts_at(page3, 0, {41, 20, 609, 35}, 60, 20, "page 3 row 0");
     // Page 3's taller panel still leaves the title's yellow above and below.
-    EXPECT_EQ(page3.at(300, 9), 14);
-    EXPECT_EQ(page3.at(300, 476), 14);
-    EXPECT_EQ(page1.at(300, 29), 14);
-    EXPECT_EQ(page1.at(300, 466), 14);
+    EXPECT_EQ(index_at(page3, 300, 9), 14);
+    EXPECT_EQ(index_at(page3, 300, 476), 14);
+    EXPECT_EQ(index_at(page1, 300, 29), 14);
+    EXPECT_EQ(index_at(page1, 300, 466), 14);
 }
 
 TEST(GoldenDrawing, OptionsDialog) {
@@ -344,7 +348,8 @@ void expect_cursor_frame(const PalettedPng& png, int c, int r) {
     const int x = 203 + 39 * c - 1, y = 8 + 39 * r - 1;
     for (int i = 0; i <= 38; ++i) {
         for (auto [px, py] : {std::pair{x + i, y}, {x + i, y + 38}, {x, y + i}, {x + 38, y + i}})
-            ASSERT_EQ(png.at(px, py), 15) << "cursor frame of cell " << c << "," << r << " at " << px << "," << py;
+            ASSERT_EQ(index_at(png, px, py), 15)
+                << "cursor frame of cell " << c << "," << r << " at " << px << "," << py;
     }
 }
 
@@ -358,7 +363,7 @@ TEST(GoldenDrawing, FirstFrameAtEachStartLevel) {
         palette[6] = ega_rgb(backdrop[level - 1]);
         EXPECT_EQ(png.palette, palette);
         for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {150, 100}, {196, 479}, {442, 0}, {501, 64}, {566, 475}})
-            EXPECT_EQ(png.at(x, y), 6) << x << "," << y;
+            EXPECT_EQ(index_at(png, x, y), 6) << x << "," << y;
         expect_panel(png, {197, 2, 441, 479}, "well");
         expect_panel(png, {71, 200, 131, 280}, "score", 0, {{81, 205, 131, 216}, {81, 240, 131, 251}});
         expect_panel(png, {502, 64, 565, 475}, "gauge");
@@ -391,7 +396,8 @@ TEST(GoldenDrawing, BlockMidDestroy) {
     for (int py = y; py <= y2; ++py) {
         for (int px = x; px <= x2; ++px) {
             const int in = std::min({px - x, x2 - px, py - y, y2 - py});
-            ASSERT_EQ(png.at(px, py), in >= hole ? 0 : colour) << px << "," << py << " with the square from " << hole;
+            ASSERT_EQ(index_at(png, px, py), in >= hole ? 0 : colour)
+                << px << "," << py << " with the square from " << hole;
         }
     }
     expect_cursor_frame(png, 5, 11);
@@ -415,7 +421,8 @@ TEST(GoldenDrawing, RowMidWipe) {
         const bool wiped = y >= y1 + band && y <= y2 - band;
         for (int x = 203; x <= 437; ++x) {
             const bool in_cell = x < 437 && (x - 203) % 39 <= 36;
-            ASSERT_EQ(png.at(x, y), wiped || !in_cell ? 0 : colour) << x << "," << y << " with the band from " << band;
+            ASSERT_EQ(index_at(png, x, y), wiped || !in_cell ? 0 : colour)
+                << x << "," << y << " with the band from " << band;
         }
     }
 }
@@ -440,8 +447,8 @@ TEST(GoldenDrawing, PauseAndGameOverBoxes) {
         EXPECT_GE(text.box.y1, c.text_y);
         EXPECT_LE(text.box.x2, 450 - 11);
         // Just outside the box, the backdrop and the well's edge.
-        EXPECT_EQ(png.at(189, 200), 6);
-        EXPECT_EQ(png.at(197, 251), 15);
+        EXPECT_EQ(index_at(png, 189, 200), 6);
+        EXPECT_EQ(index_at(png, 197, 251), 15);
     }
 }
 
