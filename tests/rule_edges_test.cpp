@@ -89,7 +89,7 @@ protected:
     }
     void expect_level(const LevelValues& want, const std::string& where) {
         EXPECT_EQ(level, want.level) << where;
-        EXPECT_EQ(::pc().video.palette[BACKDROP], want.entry6) << where << ": backdrop, level " << want.level;
+        EXPECT_EQ(int{::pc().video.palette[BACKDROP]}, want.entry6) << where << ": backdrop, level " << want.level;
         EXPECT_EQ(fall_delay, want.fall_delay) << where << ": fall delay, level " << want.level;
         EXPECT_EQ(vek_per_row, want.vek_per_row) << where << ": Vek points a row, level " << want.level;
     }
