@@ -284,21 +284,17 @@ void DesktopWindow::set_title(const std::string& title) {
 
 bool DesktopWindow::to_screen(int window_x, int window_y, int& x, int& y) const {
     const Layout l = layout();
-    // The centre of the point, in output pixels, then into the picture.
-    const double px = (window_x + 0.5) * l.pixels_per_point_x - l.picture.x;
-    const double py = (window_y + 0.5) * l.pixels_per_point_y - l.picture.y;
-    const bool inside = px >= 0 && py >= 0 && px < l.picture.w && py < l.picture.h;
-    x = std::clamp(static_cast<int>(px >= 0 ? px * screen_width / l.picture.w : -1), 0, screen_width - 1);
-    y = std::clamp(static_cast<int>(py >= 0 ? py * screen_height / l.picture.h : -1), 0, screen_height - 1);
-    return inside;
+    const ScreenPoint p = screen_point_of(l.picture, l.pixels_per_point_x, l.pixels_per_point_y, window_x, window_y);
+    x = p.x;
+    y = p.y;
+    return p.over_picture;
 }
 
 void DesktopWindow::to_window(int x, int y, int& window_x, int& window_y) const {
     const Layout l = layout();
-    const double px = l.picture.x + (x + 0.5) * l.picture.w / screen_width;
-    const double py = l.picture.y + (y + 0.5) * l.picture.h / screen_height;
-    window_x = static_cast<int>(px / l.pixels_per_point_x);
-    window_y = static_cast<int>(py / l.pixels_per_point_y);
+    const WindowPoint p = window_point_of(l.picture, l.pixels_per_point_x, l.pixels_per_point_y, x, y);
+    window_x = p.x;
+    window_y = p.y;
 }
 
 void DesktopWindow::host_cursor_over_picture(bool over) {

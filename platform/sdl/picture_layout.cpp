@@ -35,3 +35,21 @@ PictureLayout layout_picture(int out_w, int out_h, Scaling scaling) {
     sharp.multiple = (fit_h + screen_height - 1) / screen_height;
     return sharp;
 }
+
+ScreenPoint screen_point_of(const PictureLayout& picture, double pixels_per_point_x, double pixels_per_point_y,
+                            int window_x, int window_y) {
+    const double px = (window_x + 0.5) * pixels_per_point_x - picture.x;
+    const double py = (window_y + 0.5) * pixels_per_point_y - picture.y;
+    ScreenPoint p;
+    p.over_picture = px >= 0 && py >= 0 && px < picture.w && py < picture.h;
+    p.x = std::clamp(static_cast<int>(px >= 0 ? px * screen_width / picture.w : -1), 0, screen_width - 1);
+    p.y = std::clamp(static_cast<int>(py >= 0 ? py * screen_height / picture.h : -1), 0, screen_height - 1);
+    return p;
+}
+
+WindowPoint window_point_of(const PictureLayout& picture, double pixels_per_point_x, double pixels_per_point_y, int x,
+                            int y) {
+    const double px = picture.x + (x + 0.5) * picture.w / screen_width;
+    const double py = picture.y + (y + 0.5) * picture.h / screen_height;
+    return {static_cast<int>(px / pixels_per_point_x), static_cast<int>(py / pixels_per_point_y)};
+}

@@ -28,3 +28,24 @@ struct PictureLayout {
 constexpr double whole_multiple_share = 0.9;
 
 PictureLayout layout_picture(int out_w, int out_h, Scaling scaling);
+
+// Where a window point (as the host's pointer events give it) falls on the
+// 640 x 480 screen: its centre, in output pixels (a point is several of them
+// on a high-density display), into the picture and down to the game's
+// pixels. A point off the picture is kept on the screen's nearest edge.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    bool over_picture = false;
+};
+ScreenPoint screen_point_of(const PictureLayout& picture, double pixels_per_point_x, double pixels_per_point_y,
+                            int window_x, int window_y);
+
+// The window point over the centre of screen pixel (x, y): where the host's
+// pointer is put when the game moves its own.
+struct WindowPoint {
+    int x = 0;
+    int y = 0;
+};
+WindowPoint window_point_of(const PictureLayout& picture, double pixels_per_point_x, double pixels_per_point_y, int x,
+                            int y);
