@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/pc/dos_key_codes.h"
+#include "screens/screens.h"
 #include "shell/sound_check.h"
 #include "tests/support/game_playfield.h"
 #include "tests/support/tone_sequences.h"
@@ -153,6 +154,44 @@ TEST(ToneNumbersCheck, TheSoundCheckPlaysTheGameOverJingle) {
     };
     EXPECT_EQ(printed,
               line(100000, "400.128") + line(300000, "200.030") + line(500000, "100.007") + line(800000, "0.000"));
+}
+
+// The options dialog makes no sound of its own: its keys and presses are
+// silent whichever way they turn the sound. What it leaves in "Sound:" is
+// what the next game's destroy plays, or does not.
+TEST(ToneNumbersOptions, TheDialogIsSilentAndItsSoundOptionRulesTheGame) {
+    for (const int toggles : {1, 2}) {
+        HeadlessPc pc;
+        pc.machine.wait_frames(2);
+        pc.machine.key('S');
+        pc.machine.wait_frames(2);
+        pc.machine.click(380, 255);  // the "Sound:" indicator
+        for (int i = 0; i < toggles; ++i) {
+            pc.machine.wait_frames(2);
+            pc.machine.key('s');
+        }
+        pc.machine.wait_frames(2);
+        pc.machine.key(key_esc);
+        options_dialog();
+        EXPECT_EQ(sound_on, toggles == 1 ? 0 : 1) << toggles << " more presses of S";
+        EXPECT_TRUE(::pc().tones.empty()) << "the dialog sounded";
+
+        new_game();
+        game_place(0, 0, 13);
+        game_cursor_to_now(pc.machine);
+        pc.machine.key(key_enter);
+        const std::uint64_t start = pc.now_us();
+        game_tick();
+        EXPECT_EQ(board[0][0], 0);
+        if (sound_on == 0) {
+            EXPECT_TRUE(::pc().tones.empty()) << "a destroy with the sound off";
+        } else {
+            std::size_t at = 0;
+            std::uint64_t end = 0;
+            EXPECT_TRUE(tone_sequence_at(::pc().tones, at, destroy_sweep, start, end));
+            EXPECT_EQ(at, ::pc().tones.size());
+        }
+    }
 }
 
 }  // namespace
