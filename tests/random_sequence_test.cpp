@@ -113,15 +113,21 @@ TEST(RandomSequence, TheFirstBlocksOfASeededGameHaveTheirColours) {
 // six along the bottom row (column 5 first), and no row happens to be of one
 // colour. This is the well the Game Over box stands over.
 TEST(RandomSequence, ASeededIdleGameEndsWithItsWell) {
-    HeadlessPc pc(HeadlessPc::without_mouse());
+    SessionConfig config = HeadlessPc::without_mouse();
+    config.time_limit_us = 600000000u;  // ten minutes: a box never dismissed fails, not hangs
+    HeadlessPc pc(config);
     new_game();
     const int game_over_tick = 2 * 73 * 40;
     pc.machine.wait_frames(game_frame_now() + game_over_tick + 60);
     pc.machine.key('q');
     int ticks = 0;
-    while (quit_game != 1 && ticks < game_over_tick + 100) {
-        game_tick();
-        ++ticks;
+    try {
+        while (quit_game != 1 && ticks < game_over_tick + 100) {
+            game_tick();
+            ++ticks;
+        }
+    } catch (const HeadlessTimeLimit& limit) {
+        ADD_FAILURE() << "tick " << ticks + 1 << " was still waiting at " << limit.at_us << " us";
     }
     EXPECT_EQ(ticks, game_over_tick);
     EXPECT_EQ(game_well_rows(), (std::vector<std::string>{

@@ -14,9 +14,16 @@
 
 namespace {
 
+// A minute of virtual time at most: a sound that never ends fails the test
+// (HeadlessTimeLimit) instead of hanging it.
+SessionConfig limited(SessionConfig config) {
+    config.time_limit_us = 60000000u;
+    return config;
+}
+
 class ToneNumbers : public ::testing::Test {
 protected:
-    HeadlessPc pc{HeadlessPc::without_mouse()};
+    HeadlessPc pc{limited(HeadlessPc::without_mouse())};
     void SetUp() override {
         new_game();
         ::pc().tones.clear();
@@ -27,7 +34,11 @@ protected:
         game_cursor_to_now(pc.machine);
         if (key != 0) pc.machine.key(key);
         const std::uint64_t start = pc.now_us();
-        game_tick();
+        try {
+            game_tick();
+        } catch (const HeadlessTimeLimit& limit) {
+            ADD_FAILURE() << "the tick started at " << start << " us was still waiting at " << limit.at_us << " us";
+        }
         return start;
     }
     // The tone timeline is exactly these sounds, one after the other, the
@@ -138,7 +149,7 @@ TEST_F(ToneNumbers, WithTheSoundOffNothingSounds) {
 // 300 ms of silence; it prints each change as "tone TIME_US HZ", the speaker's
 // own frequency (1193181 / count) to three places.
 TEST(ToneNumbersCheck, TheSoundCheckPlaysTheGameOverJingle) {
-    HeadlessPc pc(HeadlessPc::without_mouse());
+    HeadlessPc pc(limited(HeadlessPc::without_mouse()));
     sound_on = 0;  // the check plays whatever the option says
     const std::uint64_t start = pc.now_us();
     ::testing::internal::CaptureStdout();
@@ -161,7 +172,7 @@ TEST(ToneNumbersCheck, TheSoundCheckPlaysTheGameOverJingle) {
 // what the next game's destroy plays, or does not.
 TEST(ToneNumbersOptions, TheDialogIsSilentAndItsSoundOptionRulesTheGame) {
     for (const int toggles : {1, 2}) {
-        HeadlessPc pc;
+        HeadlessPc pc(limited({}));
         pc.machine.wait_frames(2);
         pc.machine.key('S');
         pc.machine.wait_frames(2);
