@@ -114,17 +114,26 @@ TEST_F(GameFall, NewBlocksEnterEverySecondStepFromTheRight) {
 }
 
 TEST_F(GameFall, NewcomerColourComesFromTheGenerator) {
-    for (std::uint16_t seed : {1, 77, 4242, 65535}) {
-        seed_random(seed);
-        const std::int32_t n = next_random();
-        seed_random(seed);
+    // Seeds whose first number lands on the edges of the three colour bands
+    // (13 up to 10922, 14 up to 21845, 15 above), worked out by hand from
+    // the generator's recurrence.
+    struct Case {
+        std::uint16_t seed;
+        int first_number, colour;
+    };
+    const Case cases[] = {
+        {0, 0, 13},         {25449, 10922, 13}, {565, 10923, 14}, {26014, 21845, 14}, {1130, 21846, 15},
+        {24884, 32767, 15}, {1, 16838, 14},     {77, 18597, 14},  {4242, 26623, 15},  {65535, 3238, 13},
+    };
+    for (const Case& c : cases) {
+        seed_random(c.seed);
         board[5][0] = 0;
         falling[5][0] = 0;
         spawn_col = 0;
         due_step(2);
-        const int expected = n <= 10922 ? 13 : n <= 21845 ? 14 : 15;
-        EXPECT_EQ(board[5][0], expected) << "n " << n;
-        EXPECT_EQ(game_count_colour(cell_x(5), cell_y(0), cell_x(5) + 36, cell_y(0) + 36, expected), 37 * 37);
+        EXPECT_EQ(board[5][0], c.colour) << "seed " << c.seed << ", first number " << c.first_number;
+        EXPECT_EQ(game_count_colour(cell_x(5), cell_y(0), cell_x(5) + 36, cell_y(0) + 36, c.colour), 37 * 37)
+            << "seed " << c.seed;
     }
 }
 
