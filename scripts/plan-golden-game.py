@@ -4,10 +4,10 @@
     scripts/plan-golden-game.py VEKLIJA_HEADLESS > tests/sessions/golden_game.txt
 
 It plays as a patient player would: it looks at the well (a state dump of
-the runner, at the moment it would decide), aims the bottom row at the
-colour it costs the fewest destroys to line up, and destroys the blocks in
-the way, with the arrows and Enter or Space, or the mouse. After a level-up
-and a few more rows it lets the well fill up to Game Over, goes back to the
+the runner, at the moment it would decide), aims at the row and colour it
+costs the fewest destroys to line up, and destroys the blocks in the way,
+with the arrows and Enter or Space, or the mouse. After a level-up and one
+more row it lets the well fill up to Game Over, goes back to the
 title and leaves with Esc. The script is made once and committed; the tests
 only replay it (scripts/make-golden-log.sh remakes its log).
 """
