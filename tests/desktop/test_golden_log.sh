@@ -6,8 +6,7 @@
 # (golden_game.devlog) line for line: every frame's hash and every speaker
 # change at the same virtual time as the headless runner gave when the log
 # was made and looked at. Watched at 16x (the replay's own control, which
-# the game never sees), so it takes some seconds; a window that missed the
-# keys plays it at 1x and still ends within the limit.
+# the game never sees), so it takes some seconds.
 set -u
 game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,11 +23,15 @@ title() { xdotool getwindowname "$window" 2>/dev/null; }
 
 start_xvfb 1024x768
 start_game SDL_AUDIODRIVER=dummy -- --no-config --replay "$golden_script" --dev-log "$work/desktop.log"
-xdotool key --delay 20 plus plus plus plus
+# Four steps up from 1x; pressed again (16x is the top) until the title says
+# so, for a window too busy to have taken them at once.
 fast=1
-for _ in $(seq 1 100); do
-    case "$(title)" in *", 16x") fast=0; break ;; esac
-    sleep 0.1
+for _ in $(seq 1 20); do
+    xdotool key --delay 20 plus plus plus plus
+    for _ in $(seq 1 10); do
+        case "$(title)" in *", 16x") fast=0; break 2 ;; esac
+        sleep 0.1
+    done
 done
 check $fast "the replay runs at 16x: $(title)"
 # Its length at 1x, and as much again for a machine with two busy cores.

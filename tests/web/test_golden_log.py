@@ -3,8 +3,7 @@ minutes of play to Game Over and Esc on the title) as ?script= and its
 developer log must be the golden log (golden_game.devlog) line for line:
 every frame's hash and every speaker change at the virtual time the headless
 runner gave when the log was made and looked at. Watched at 16x (the
-replay's own control, which the game never sees); a page that missed the
-keys plays it at 1x and still ends within the limit.
+replay's own control, which the game never sees).
 
     test_golden_log.py WEB_BUILD_DIR
 
@@ -64,9 +63,17 @@ class GoldenLog(unittest.TestCase):
         self.assertEqual(b.js("veklija.inWorker"), self.site.isolated,
                          "the game runs in a worker exactly when the page is isolated")
         b.wait_for("veklija.replay.active", 30, "the script playing")
-        for _ in range(4):
-            b.key("+", code="Equal", key_code=187, text="+")
-        b.wait_for("/, 16x$/.test(document.title)", 30, "16x: " + b.js("document.title"))
+        # Four steps up from 1x; pressed again (16x is the top) until the
+        # title says so, for a page too busy to have taken them at once.
+        for _ in range(10):
+            for _ in range(4):
+                b.key("+", code="Equal", key_code=187, text="+")
+            try:
+                b.wait_for("/, 16x$/.test(document.title)", 3, "16x")
+                break
+            except AssertionError:
+                pass
+        self.assertRegex(b.js("document.title"), ", 16x$")
         # Its length at 1x, and as much again for a machine with two busy cores.
         b.wait_for("veklija.endedWith !== null", 400, "the end of the game (Esc on the title)")
         self.assertEqual(b.js("veklija.endedWith"), 0)
