@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Veklija needs to build, test and play, and
-# only those that are missing. Safe to run again.
+# only those that are missing. Safe to run again. scripts/lint.sh needs
+# clang-format, shellcheck and pyflakes3 (the package of the pyflakes3
+# command; it brings python3-pyflakes).
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
@@ -8,6 +10,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev g
           lintian appstream desktop-file-utils dpkg-dev man-db groff-base
           openbox emscripten chromium python3-websocket
           clang libclang-rt-14-dev
+          clang-format shellcheck pyflakes3
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           mingw-w64-x86-64-dev ninja-build wine wine64 zip unzip xz-utils nsis)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/headless/state_dump.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/keyboard_buffer.h"
 #include "platform/pc/mouse_driver.h"
+
+HeadlessTimeLimit::HeadlessTimeLimit(std::uint64_t limit, std::uint64_t at)
+    : std::runtime_error("the headless PC passed its virtual time limit of " + json_ms(limit) + " ms at " +
+                         json_ms(at) + " ms of virtual time: the program was still running"),
+      limit_us(limit),
+      at_us(at) {}
 
 HeadlessMachine::HeadlessMachine(SessionConfig config) : config_(config) {}
 
@@ -15,7 +22,8 @@ void HeadlessMachine::present(const FrameView&) {
 
 void HeadlessMachine::pump(InputSink& sink) {
     if (quitting_) throw QuitRequested{};
-    if (config_.time_limit_us != 0 && clock_.now_us() > config_.time_limit_us) throw HeadlessTimeLimit{clock_.now_us()};
+    if (config_.time_limit_us != 0 && clock_.now_us() > config_.time_limit_us)
+        throw HeadlessTimeLimit(config_.time_limit_us, clock_.now_us());
     // Virtual time only moves when the program waits or idles. A loop that
     // polls without ever idling would stop the clock for good; after a
     // million calls at one instant, move it on as an idle poll would.

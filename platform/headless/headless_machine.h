@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/live/input_timeline.h"
@@ -14,8 +15,12 @@
 #include "platform/script/session_config.h"
 
 // Thrown out of the next platform call once the virtual time limit is passed.
-// It is not a quit: main does not catch it, the runner reports it.
-struct HeadlessTimeLimit {
+// It is not a quit: main does not catch it, the runner reports it. In a test
+// it is a failure that says what happened (what() names the limit and the
+// virtual time), not a hang.
+struct HeadlessTimeLimit : std::runtime_error {
+    HeadlessTimeLimit(std::uint64_t limit_us, std::uint64_t at_us);
+    std::uint64_t limit_us = 0;
     std::uint64_t at_us = 0;
 };
 

@@ -18,6 +18,7 @@ struct SessionConfig {
     std::uint32_t heap_bytes = 640u * 1024u;
     std::uint64_t idle_quantum_us = ::idle_quantum_us;
     // Virtual time after which the run is stopped with HeadlessTimeLimit, so a
-    // broken script or a program that never ends cannot hang a test. 0 = none.
+    // broken script or a program that never ends cannot hang a test. 0 = none
+    // (the runner sets its --max-seconds, the tests' HeadlessPc an hour).
     std::uint64_t time_limit_us = 0;
 };
