@@ -117,6 +117,7 @@ ReadSettings parse_settings(const std::string& text) {
             continue;
         }
         const std::string expected = apply(read.settings, name, value);
+        if (expected != "?") ++read.settings_named;
         if (expected == "?") problem("unknown setting " + name);
         else if (!expected.empty()) problem("bad value for " + name + ": '" + value + "' (expected " + expected + ")");
         else if (name == "window_width") width_read = true;

@@ -36,6 +36,12 @@ struct SettingsProblem {
 struct ReadSettings {
     PlayerSettings settings;                // every value read, the defaults for the rest
     std::vector<SettingsProblem> problems;  // empty when the file is good
+    int settings_named = 0;                 // lines naming one of the settings, with a good value or not
+
+    // A damaged settings file still names a setting; a file that names none
+    // and cannot be read (a recording, another program's file) is no
+    // settings file at all, and nothing of it is ours to move or replace.
+    bool is_settings_file() const { return problems.empty() || settings_named > 0; }
 };
 
 ReadSettings parse_settings(const std::string& text);

@@ -79,7 +79,9 @@ void SpeakerOutput::set_tone(std::uint64_t at_us, double hz) {
     if (hz > 0) {
         wake();
         rest_check_due_us_ = 0;
-    } else if (rests_) {
+    } else if (rests_ && !resting_) {
+        // A silence while the device rests (a freeze on losing the focus)
+        // changes nothing: no look is due, or every wait would end at once.
         rest_check_due_us_ = std::max(at_us, desktop_clock_us()) + rest_look_after_us;
     }
 }
