@@ -14,6 +14,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool import convert identify python3

@@ -15,6 +15,7 @@ player="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap 'exec 5>&-; cleanup' EXIT
 require_tools xdotool import convert identify python3

@@ -9,6 +9,7 @@ game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 pulse_pid=""
 trap '[ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null; cleanup' EXIT

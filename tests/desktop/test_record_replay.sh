@@ -16,6 +16,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 busy_pids=()
 stop_busy() { for p in ${busy_pids[@]+"${busy_pids[@]}"}; do kill "$p" 2>/dev/null; done; busy_pids=(); }

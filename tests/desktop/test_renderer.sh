@@ -9,6 +9,7 @@ game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool python3

@@ -14,6 +14,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 wm_pid=""
 trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT

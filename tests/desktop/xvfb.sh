@@ -1,6 +1,10 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # $work, $here, $game and $launcher are the sourcing test's
 # Shared by the real-window tests: an Xvfb of its own on a free display.
 # start_xvfb WIDTHxHEIGHT sets DISPLAY; the caller's EXIT trap calls stop_xvfb.
 xvfb_pid=""
+# shellcheck source=wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # A home of the test's own: the program keeps its settings and pictures
 # there, never in the home of whoever runs the tests.
@@ -36,15 +40,21 @@ stop_xvfb() {
     xvfb_pid=""
 }
 
+# start_wm: openbox, once it has taken the screen (it marks the root
+# window); sets wm_pid, which the caller's EXIT trap ends.
+start_wm() {
+    openbox >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # the sourcing test's EXIT trap ends it
+    wm_pid=$!
+    await "openbox to take the screen (_NET_SUPPORTING_WM_CHECK on the root window)" \
+        eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
+}
+
 # wait_for_window: the game's window id, once it is mapped.
+visible_window() { xdotool search --onlyvisible --name '^Veklija( - .*)?$' 2>/dev/null | head -1; }
 wait_for_window() {
-    local id=""
-    for _ in $(seq 1 100); do
-        id="$(xdotool search --onlyvisible --name '^Veklija( - .*)?$' 2>/dev/null | head -1)"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    wait_until eval '[ -n "$(visible_window)" ]' || return 1
+    visible_window
 }
 
 # start_game [ENV=VALUE...] [-- OPTION...]: runs the game in the background
@@ -58,32 +68,47 @@ start_game() {
     env ${environment[@]+"${environment[@]}"} ${launcher[@]+"${launcher[@]}"} "$game" --trace-input "$work/trace" "$@" \
         >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
-    window="$(wait_for_window)" || { echo "FAIL: no window appeared"; cat "$work/stderr"; exit 1; }
+    window="$(wait_for_window)" || { echo "FAIL: no window appeared in ${wait_limit_s} s"; cat "$work/stderr"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    sleep 0.5
+    await "the window's first picture" python3 "$here/window_drawn.py" "$window"
 }
 
-# expect_trace LINE: waits up to 3 s for the program to report receiving LINE
-# after the mark set by mark_trace.
+# expect_trace LINE: waits for the program to report receiving LINE after
+# the mark set by mark_trace.
 trace_mark=0
 mark_trace() { trace_mark=$(wc -l <"$work/trace"); }
+since_mark() { tail -n +"$((trace_mark + 1))" "$work/trace"; }
+traced_since_mark() { since_mark | grep -qx -- "$1"; }
 expect_trace() {
-    for _ in $(seq 1 30); do
-        tail -n +"$((trace_mark + 1))" "$work/trace" | grep -qx -- "$1" && return 0
-        sleep 0.1
-    done
-    echo "FAIL: the program did not receive '$1'; it got:"; tail -n +"$((trace_mark + 1))" "$work/trace" | tr '\n' ';'; echo
+    wait_until traced_since_mark "$1" && return 0
+    echo "FAIL: in ${wait_limit_s} s the program did not receive '$1'; it got:"; since_mark | tr '\n' ';'; echo
     failures=$((failures + 1))
     return 1
+}
+
+# trace_barrier: moves the pointer and waits for the program to trace the
+# move. X delivers a client's events in order, so once it is traced, every
+# key and button sent before it has reached the program too: what has not
+# been traced by then never will be. The checks that something did NOT
+# happen count up to it.
+barrier_step=0
+trace_barrier() {
+    local before w h
+    before=$(grep -c '^pointer ' "$work/trace")
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | sed 's/^/barrier_/')"
+    w=$barrier_WIDTH h=$barrier_HEIGHT
+    barrier_step=$((1 - barrier_step))
+    xdotool mousemove --window "$window" $((w / 2 - 40 + 80 * barrier_step)) $((h / 2))
+    await "the pointer move sent as a barrier to be traced" \
+        eval '[ "$(grep -c "^pointer " "$work/trace")" -gt '"$before"' ]'
 }
 
 # finish_game: closes the window as a window manager would and expects exit 0.
 finish_game() {
     python3 "$here/close_window.py" "$window"
     local rc=0
-    for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$game_pid" 2>/dev/null; then
-        echo "FAIL: closing the window did not end the program"; kill -KILL "$game_pid"; failures=$((failures + 1))
+    if ! wait_until process_gone "$game_pid"; then
+        echo "FAIL: closing the window did not end the program in ${wait_limit_s} s"; kill -KILL "$game_pid"; failures=$((failures + 1))
     fi
     wait "$game_pid"; rc=$?
     [ "$rc" -eq 0 ] || {
