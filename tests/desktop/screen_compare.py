@@ -2,7 +2,7 @@
 """Compares the real window with a 640 x 480 reference shot.
 Usage: screen_compare.py WINDOW REFERENCE LEFT TOP SCALE POINTER_X POINTER_Y [TIMEOUT_S]
 Grabs the window (import -window), compares, and grabs again until the
-pictures agree or TIMEOUT_S (default 10) has passed: a change shows within a
+pictures agree or TIMEOUT_S (default 30) has passed: a change shows within a
 frame, but a busy machine (tests side by side on two cores) may show it late. The picture sits at LEFT,TOP in
 the window, SCALE screen pixels per game pixel; everything around it must be
 black. Each game pixel must match the reference, except under the arrow
@@ -75,7 +75,7 @@ def problems_in(shot, r, left, top, scale, px, py):
     return problems
 
 
-def main(window, reference, left, top, scale, px, py, timeout_s=10.0):
+def main(window, reference, left, top, scale, px, py, timeout_s=30.0):
     rw, rh, r = rgb(reference)
     assert (rw, rh) == (640, 480), "reference is %dx%d" % (rw, rh)
     shot = os.path.join(tempfile.mkdtemp(), "shot.png")
