@@ -103,6 +103,38 @@ trace_barrier() {
         eval '[ "$(grep -c "^pointer " "$work/trace")" -gt '"$before"' ]'
 }
 
+# For the tests that play through the screens. find_picture: where the
+# game's 640 x 480 picture lies in the window, at the largest whole multiple
+# that fits, centred (sets scale, left, top).
+find_picture() {
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+    scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
+    left=$(((WIDTH - 640 * scale) / 2))
+    top=$(((HEIGHT - 480 * scale) / 2))
+}
+# point X Y: the pointer onto the game's pixel X,Y, once the program has it
+# there (its trace names every new place).
+last_pointer() { grep '^pointer ' "$work/trace" | tail -1; }
+pointer_is() { [ "$(last_pointer)" = "pointer $1 $2" ]; }
+point() {
+    xdotool mousemove --window "$window" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2))
+    await "the pointer at $1,$2 in the trace (the last: $(last_pointer))" pointer_is "$1" "$2"
+}
+# click X Y: a press there held as long as a player's click (80 ms) from
+# the moment the program has it (the game looks at the buttons as it runs,
+# and would miss a shorter one), then the release, once the program has it.
+click() {
+    point "$1" "$2"
+    mark_trace; xdotool mousedown 1; expect_trace "buttons 1"
+    sleep 0.08
+    mark_trace; xdotool mouseup 1; expect_trace "buttons 0"
+}
+# keys KEY...: at a player's pace (80 ms apart), as the game's own screens
+# are played. seen CODE: waits for the last key's code in the trace, for the
+# keys sent since mark_trace: the program has them all, in order.
+keys() { xdotool key --delay 80 "$@"; }
+seen() { expect_trace "key $1"; }
+
 # finish_game: closes the window as a window manager would and expects exit 0.
 finish_game() {
     python3 "$here/close_window.py" "$window"
