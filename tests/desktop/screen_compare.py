@@ -28,7 +28,7 @@ def retry_until_equal(attempt, timeout_s, pause_s=0.2):
         problems = attempt()
         if not problems or time.monotonic() >= deadline:
             return problems, tries
-        time.sleep(pause_s)
+        time.sleep(pause_s)  # polled
 
 
 def rgb(path):

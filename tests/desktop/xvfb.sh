@@ -135,6 +135,17 @@ click() {
 keys() { xdotool key --delay 80 "$@"; }
 seen() { expect_trace "key $1"; }
 
+# screen_shows game|box: the window shows the game's screen (marks on its
+# gauge), or a box across the well (the pause's or Game Over's), read off
+# the window as full_run_play.py reads it.
+screen_shows() {
+    (cd "$here" && python3 -c '
+import sys
+from full_run_play import Screen, game_over, vek_points
+screen = Screen(sys.argv[2])
+sys.exit(0 if (vek_points(screen) > 0 if sys.argv[1] == "game" else game_over(screen)) else 1)' "$1" "$window")
+}
+
 # finish_game: closes the window as a window manager would and expects exit 0.
 finish_game() {
     python3 "$here/close_window.py" "$window"
