@@ -92,13 +92,15 @@ echo "--- a pointer parked outside the window is not moved by an arrow"
 xdotool mousemove 1500 1100
 mark_trace
 xdotool key Down; expect_trace "ext 80"
-# Not moved: counted up to the program's moving its own pointer onto the
-# cursor's cell, where it would have warped the host pointer too.
-await "the game's pointer to follow the cursor" pointer_traced
+# Not moved: counted up to a pause after it. The game moves its cursor (and
+# the program would warp the host pointer) before it takes the Tab and
+# draws the pause's box.
+xdotool key Tab; await "the pause's box" screen_shows box
 eval "$(xdotool getmouselocation --shell)"
 if [ "$X" -eq 1500 ] && [ "$Y" -eq 1100 ]; then echo "ok    host pointer still at 1500,1100"; else
     echo "FAIL: the host pointer was moved to $X,$Y"; failures=$((failures + 1)); fi
 echo "--- and back over the window, the next arrow moves it again"
+xdotool key Tab; await "the pause to end" eval '! screen_shows box'
 mark_trace
 xdotool mousemove --window "$window" 1000 900
 await "the pointer's move over the window to be traced" pointer_traced
