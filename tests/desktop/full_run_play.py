@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+from screen_compare import wait_for
+
 COLOURS = {b"\xff\x55\xff": 13, b"\xff\xff\x55": 14, b"\xff\xff\xff": 15, b"\0\0\0": 0}
 LEFT, TOP, CELL = 203, 8, 39
 
@@ -206,16 +208,6 @@ class Player:
         # (a wipe it brings refills it) once the destroy is done.
         if not wait_for(lambda: vek_points(self.screen) != points or game_over(self.screen), 30):
             raise SystemExit("FAIL  waited 30 s for the gauge to show the destroy at %d,%d (%d points)" % (c, r, points))
-
-
-def wait_for(condition, timeout_s):
-    """Polls condition every 0.05 s until it holds (True) or timeout_s has passed (False)."""
-    deadline = time.monotonic() + timeout_s
-    while not condition():
-        if time.monotonic() >= deadline:
-            return False
-        time.sleep(0.05)
-    return True
 
 
 def main(window, args):

@@ -25,7 +25,8 @@ import math
 import os
 import struct
 import sys
-import time
+
+from screen_compare import wait_for
 
 RATE = 48000
 PIT = 1193181
@@ -119,13 +120,10 @@ def jingle_played_out(path):
 
 
 def await_jingle(path, timeout_s=30.0):
-    deadline = time.monotonic() + timeout_s
-    while not jingle_played_out(path):
-        if time.monotonic() >= deadline:
-            print("FAIL  waited %.0f s for the Game Over jingle to be played out in %s" % (timeout_s, path))
-            return 1
-        time.sleep(0.2)
-    return 0
+    if wait_for(lambda: jingle_played_out(path), timeout_s, 0.2):
+        return 0
+    print("FAIL  waited %.0f s for the Game Over jingle to be played out in %s" % (timeout_s, path))
+    return 1
 
 
 def main(path, args):

@@ -9,7 +9,8 @@ black. Each game pixel must match the reference, except under the arrow
 pointer, whose tip must be drawn at POINTER_X,POINTER_Y.
 
 retry_until_equal is the grab-compare-retry loop every real-window picture
-check shares (full_run_screen.py too)."""
+check shares (full_run_screen.py too), wait_for the wait every other
+helper's look shares (full_run_play.py, full_run_sound.py)."""
 import os
 import subprocess
 import sys
@@ -29,6 +30,17 @@ def retry_until_equal(attempt, timeout_s, pause_s=0.2):
         if not problems or time.monotonic() >= deadline:
             return problems, tries
         time.sleep(pause_s)  # polled
+
+
+def wait_for(condition, timeout_s=30.0, pause_s=0.05):
+    """Calls condition() until it holds (True) or timeout_s has passed
+    (False): what a helper looks at, a busy machine shows late."""
+    deadline = time.monotonic() + timeout_s
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(pause_s)  # polled
+    return True
 
 
 def rgb(path):

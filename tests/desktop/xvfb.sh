@@ -70,7 +70,7 @@ start_game() {
     game_pid=$!
     window="$(wait_for_window)" || { echo "FAIL: no window appeared in ${wait_limit_s} s"; cat "$work/stderr"; exit 1; }
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    await "the window's first picture" python3 "$here/window_drawn.py" "$window"
+    await "the window's first picture" screen_shows picture
 }
 
 # expect_trace LINE: waits for the program to report receiving LINE after
@@ -135,15 +135,19 @@ click() {
 keys() { xdotool key --delay 80 "$@"; }
 seen() { expect_trace "key $1"; }
 
-# screen_shows game|box: the window shows the game's screen (marks on its
-# gauge), or a box across the well (the pause's or Game Over's), read off
-# the window as full_run_play.py reads it.
+# screen_shows picture|game|box: the window shows a picture (one of three
+# pixels about its middle is not black: every screen has colour there, and
+# the pointer, whose black tip starts in the middle, covers one at most),
+# the game's screen (marks on its gauge), or a box across the well (the
+# pause's or Game Over's); read off the window as full_run_play.py reads it.
 screen_shows() {
     (cd "$here" && python3 -c '
 import sys
 from full_run_play import Screen, game_over, vek_points
-screen = Screen(sys.argv[2])
-sys.exit(0 if (vek_points(screen) > 0 if sys.argv[1] == "game" else game_over(screen)) else 1)' "$1" "$window")
+what, screen = sys.argv[1], Screen(sys.argv[2])
+if what == "picture":
+    sys.exit(0 if any(screen.pixel(x, y) != b"\0\0\0" for x, y in ((320, 240), (160, 240), (320, 120))) else 1)
+sys.exit(0 if (vek_points(screen) > 0 if what == "game" else game_over(screen)) else 1)' "$1" "$window" 2>/dev/null)
 }
 
 # finish_game: closes the window as a window manager would and expects exit 0.
