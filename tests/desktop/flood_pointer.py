@@ -30,6 +30,8 @@ for i in range(count):
     if i % 256 == 255:
         x11.XSync(display, 0)
     if pause_every and i % pause_every == pause_every - 1:
+        # A breath in the flood, at the pace the caller asked for: the
+        # flood's shape in time is what it tests.
         x11.XSync(display, 0)
         time.sleep(pause_s)
 x11.XSync(display, 0)

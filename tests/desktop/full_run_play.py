@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+from screen_compare import wait_for
+
 COLOURS = {b"\xff\x55\xff": 13, b"\xff\xff\x55": 14, b"\xff\xff\xff": 15, b"\0\0\0": 0}
 LEFT, TOP, CELL = 203, 8, 39
 
@@ -180,9 +182,11 @@ class Player:
 
     def destroy(self, c, r):
         """Destroys the block at c,r: by a click, or by arrows and then Enter
-        or Space, in turn."""
+        or Space, in turn; returns once the gauge shows the point spent."""
         way = self.destroys % 3
+        points = vek_points(self.screen)
         if way == 0 or self.cursor is None:
+            # A player's click: a moment on the block, the button held 80 ms.
             self.move(LEFT + CELL * c + 19, TOP + CELL * r + 19)
             time.sleep(0.05)
             subprocess.run(["xdotool", "mousedown", "1"], check=True)
@@ -200,6 +204,10 @@ class Player:
         self.cursor = (c, r)
         self.destroys += 1
         print("      destroy %d,%d (%s)" % (c, r, how))
+        # The game spends the point before its animation: the gauge changes
+        # (a wipe it brings refills it) once the destroy is done.
+        if not wait_for(lambda: vek_points(self.screen) != points or game_over(self.screen), 30):
+            raise SystemExit("FAIL  waited 30 s for the gauge to show the destroy at %d,%d (%d points)" % (c, r, points))
 
 
 def main(window, args):
@@ -208,6 +216,10 @@ def main(window, args):
     seconds = float(args[args.index("--seconds") + 1]) if "--seconds" in args else 100.0
     player = Player(window)
     deadline = time.time() + seconds
+    # The game's screen, before its score and gauge are read: the gauge's marks.
+    if not wait_for(lambda: vek_points(player.look()) > 0, 30):
+        print("FAIL  waited 30 s for the game's screen (the gauge's blue marks)")
+        return 1
     first = player.look()
     score0 = score_area(first)
     points = vek_points(first)
@@ -225,7 +237,7 @@ def main(window, args):
         b = board(player.look())
         if all(v is not None for col in b for v in col) and all(stacks(b)):
             break
-        time.sleep(0.1)
+        time.sleep(0.1)  # polled
     found = []
     if grab_to:
         from full_run_screen import Picture, grab
@@ -243,7 +255,7 @@ def main(window, args):
         if game_over(pic):
             break  # and nothing more while the jingle plays
         if done:
-            time.sleep(0.3)
+            time.sleep(0.3)  # polled for the box
             continue
         if want_wipe and score_area(pic) != score0:
             wiped = True
@@ -260,22 +272,24 @@ def main(window, args):
             c = max(range(6), key=lambda c: len(runs[c]))
             if runs[c]:
                 player.destroy(c, 11)
-                time.sleep(0.6)
+                time.sleep(0.6)  # a player's pace; a look in the animation waits on (below)
             continue
         if want_wipe and not wiped:
             b = board(pic)
             if any(v is None for col in b for v in col):
-                time.sleep(0.05)
+                time.sleep(0.05)  # polled: a cell in an animation
                 continue
             p = plan(b, points - player.destroys)
             if p is None or p[0] == 0:
-                time.sleep(0.2)
+                time.sleep(0.2)  # polled: no plan yet
                 continue
             cuts = p[3]
             c = next(c for c in range(6) if cuts[c])
             # Any block under the target's one does; the lowest is as good.
             player.destroy(c, 11)
-            # Past the sweep and a wipe it may bring, before looking again.
+            # A player's pace: past the sweep and a wipe it may bring. A look
+            # still in them finds a cell unreadable or a column short, and
+            # waits on rather than plan.
             time.sleep(0.6)
             continue
         if not want_wipe and player.destroys < count:
@@ -283,9 +297,9 @@ def main(window, args):
             c = max(range(6), key=lambda c: len(runs[c]))
             if runs[c]:
                 player.destroy(c, 11)
-                time.sleep(0.4)
+                time.sleep(0.4)  # a player's pace between destroys
                 continue
-            time.sleep(0.2)
+            time.sleep(0.2)  # polled: no block to destroy yet
             continue
         player.move(20, 20)
         now = vek_points(pic)

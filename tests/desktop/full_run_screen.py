@@ -10,7 +10,7 @@ every screen pixel with the reference shot scaled up the same way. Options:
   --only X1 Y1 X2 Y2   compare only this rectangle (may be repeated)
   --mask X1 Y1 X2 Y2   leave this rectangle out (may be repeated)
   --timeout S          grab again, 0.2 s apart, until it matches or S seconds
-                       (default 10) have passed: a change shows within a
+                       (default 30) have passed: a change shows within a
                        frame, a busy machine shows it late
   --keep DIR           on a mismatch, keep the last grab there
 Rectangles are in game pixels, both corners included. Exits 1 on a mismatch.
@@ -132,7 +132,7 @@ def expect(window, reference, args):
         px, py = int(pointer[0]), int(pointer[1])
         masks.append((px - 1, py - 1, px + 12, py + 17))
     only = rectangles(args, "--only")
-    timeout_s = float(option(args, "--timeout", 1, ["10"])[0])
+    timeout_s = float(option(args, "--timeout", 1, ["30"])[0])
     keep = option(args, "--keep", 1, [None])[0]
     work = tempfile.mkdtemp()
     try:

@@ -3,6 +3,7 @@
 float mono, 48 kHz, as SDL's disk audio driver writes it).
 
     full_run_sound.py CAPTURE [--destroys N] [--wipes N] [--jingle] [--silent]
+    full_run_sound.py CAPTURE --await-jingle
 
 The wave is cut at its zero crossings into half-cycles; each half-cycle is
 named after the speaker pitch it belongs to (the timer's 1193181 Hz divided
@@ -16,11 +17,16 @@ game's three sounds:
   jingle   400, 200, 100 Hz for 200, 200 and 300 ms (Game Over)
 At least N destroys and N wipes and, with --jingle, one jingle must be found,
 each in full at its pitches and lengths; with --silent nothing may be heard.
-Prints what it measured; exits 1 when something is off.
+Prints what it measured; exits 1 when something is off. With --await-jingle
+it only waits (up to 30 s) until the capture, still being written, holds a
+Game Over jingle played out, and exits 1 when it does not.
 """
 import math
+import os
 import struct
 import sys
+
+from screen_compare import wait_for
 
 RATE = 48000
 PIT = 1193181
@@ -97,7 +103,32 @@ def find(notes, pattern, between=None):
     return found
 
 
+def jingle_played_out(path):
+    """Whether the capture's last seconds hold the jingle's three notes and
+    50 ms of the capture after its last: the tone has stopped."""
+    try:
+        size = os.path.getsize(path)
+        with open(path, "rb") as f:
+            f.seek(max(0, size - 8 * RATE * 4) // 4 * 4)  # the last 8 s
+            data = f.read()
+    except OSError:
+        return False
+    y = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+    notes, _ = notes_of(y)
+    captured_ms = len(y) * 1000.0 / RATE
+    return any(captured_ms - (run[-1][1] + run[-1][2]) >= 50 for run in find(notes, [400, 200, 100]))
+
+
+def await_jingle(path, timeout_s=30.0):
+    if wait_for(lambda: jingle_played_out(path), timeout_s, 0.2):
+        return 0
+    print("FAIL  waited %.0f s for the Game Over jingle to be played out in %s" % (timeout_s, path))
+    return 1
+
+
 def main(path, args):
+    if "--await-jingle" in args:
+        return await_jingle(path)
     data = open(path, "rb").read()
     y = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
     failures = []

@@ -25,9 +25,18 @@
 
 namespace {
 
+// Pushed after every command: SDL wakes for joystick changes only when its
+// events are pumped, and a pushed event wakes the game's wait at once.
+void wake_game() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
 SDL_Joystick* wait_for_open(int device) {
-    // The machine opens the pad when SDL announces it, on the game's thread.
-    for (int i = 0; i < 500; ++i) {
+    // The machine opens the pad when SDL announces it, on the game's thread:
+    // polled for up to 30 s (a busy machine is slow to get to it).
+    for (int i = 0; i < 3000; ++i) {
         SDL_LockJoysticks();
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
         SDL_Joystick* j = id >= 0 ? SDL_JoystickFromInstanceID(id) : nullptr;
@@ -53,12 +62,25 @@ void drive(const std::string& commands_path) {
             pad = device >= 0 ? wait_for_open(device) : nullptr;
             std::fprintf(stderr, "pad-player: %s\n", pad != nullptr ? "plugged in" : SDL_GetError());
         } else if (verb == "unplug" && device >= 0) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
             SDL_JoystickDetachVirtual(device);
             device = -1;
             pad = nullptr;
+            // Said once the machine has closed it, on seeing it go: what it
+            // held is let go by then. Polled for up to 30 s.
+            bool closed = false;
+            for (int i = 0; i < 3000 && !closed; ++i) {
+                wake_game();
+                SDL_LockJoysticks();
+                closed = SDL_JoystickFromInstanceID(id) == nullptr;
+                SDL_UnlockJoysticks();
+                if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::fprintf(stderr, "pad-player: %s\n", closed ? "unplugged" : "the pad is still open");
         } else if (pad != nullptr && (verb == "down" || verb == "up" || verb == "press")) {
             const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
             if (verb != "up") SDL_JoystickSetVirtualButton(pad, b, SDL_PRESSED);
+            // A press as a hand makes it: the button held 80 ms.
             if (verb == "press") std::this_thread::sleep_for(std::chrono::milliseconds(80));
             if (verb != "down") SDL_JoystickSetVirtualButton(pad, b, SDL_RELEASED);
         } else if (pad != nullptr && verb == "axis") {
@@ -67,11 +89,7 @@ void drive(const std::string& commands_path) {
         } else if (!verb.empty()) {
             std::fprintf(stderr, "pad-player: cannot do '%s'\n", line.c_str());
         }
-        // SDL wakes for joystick changes only when its events are pumped;
-        // a pushed event wakes the game's wait at once.
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+        wake_game();
     }
 }
 

@@ -70,8 +70,9 @@ def main(window, pid, key=None):
         subprocess.run(["xdotool", "key", key], check=False)
     window_ms = exit_ms = None
     connection = x.XConnectionNumber(display)
-    while exit_ms is None and time.monotonic() - start < 10:
-        readable, _, _ = select.select([connection, process], [], [], 10)
+    # Waited for up to 30 s: a busy machine is slow, and "never" says so.
+    while exit_ms is None and time.monotonic() - start < 30:
+        readable, _, _ = select.select([connection, process], [], [], 30)
         if process in readable:
             exit_ms = (time.monotonic() - start) * 1000
         while x.XPending(display):

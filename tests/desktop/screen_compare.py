@@ -2,14 +2,15 @@
 """Compares the real window with a 640 x 480 reference shot.
 Usage: screen_compare.py WINDOW REFERENCE LEFT TOP SCALE POINTER_X POINTER_Y [TIMEOUT_S]
 Grabs the window (import -window), compares, and grabs again until the
-pictures agree or TIMEOUT_S (default 10) has passed: a change shows within a
+pictures agree or TIMEOUT_S (default 30) has passed: a change shows within a
 frame, but a busy machine (tests side by side on two cores) may show it late. The picture sits at LEFT,TOP in
 the window, SCALE screen pixels per game pixel; everything around it must be
 black. Each game pixel must match the reference, except under the arrow
 pointer, whose tip must be drawn at POINTER_X,POINTER_Y.
 
 retry_until_equal is the grab-compare-retry loop every real-window picture
-check shares (full_run_screen.py too)."""
+check shares (full_run_screen.py too), wait_for the wait every other
+helper's look shares (full_run_play.py, full_run_sound.py)."""
 import os
 import subprocess
 import sys
@@ -28,7 +29,18 @@ def retry_until_equal(attempt, timeout_s, pause_s=0.2):
         problems = attempt()
         if not problems or time.monotonic() >= deadline:
             return problems, tries
-        time.sleep(pause_s)
+        time.sleep(pause_s)  # polled
+
+
+def wait_for(condition, timeout_s=30.0, pause_s=0.05):
+    """Calls condition() until it holds (True) or timeout_s has passed
+    (False): what a helper looks at, a busy machine shows late."""
+    deadline = time.monotonic() + timeout_s
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(pause_s)  # polled
+    return True
 
 
 def rgb(path):
@@ -75,7 +87,7 @@ def problems_in(shot, r, left, top, scale, px, py):
     return problems
 
 
-def main(window, reference, left, top, scale, px, py, timeout_s=10.0):
+def main(window, reference, left, top, scale, px, py, timeout_s=30.0):
     rw, rh, r = rgb(reference)
     assert (rw, rh) == (640, 480), "reference is %dx%d" % (rw, rh)
     shot = os.path.join(tempfile.mkdtemp(), "shot.png")

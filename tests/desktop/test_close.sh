@@ -9,6 +9,7 @@ game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 burners=()
 stop_burners() { for p in ${burners[@]+"${burners[@]}"}; do kill "$p" 2>/dev/null; done; burners=(); }
@@ -16,7 +17,8 @@ trap 'stop_burners; cleanup' EXIT
 require_tools xdotool python3
 start_xvfb 1024x768
 
-# ends_within SECONDS WHAT: the program must be gone in time, with 0.
+# ends_within SECONDS WHAT: the program must be gone in time, with 0. The
+# time is what is tested: polled every 50 ms up to it.
 ends_within() {
     local rc=0
     for _ in $(seq 1 $(($1 * 20))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
@@ -44,16 +46,18 @@ stop_burners
 echo "ok    $closed of 20 closes ended with 0"
 
 echo "--- another client destroys the window"
-# where | what the player did first
+# where | what the player did first, as KEY=CODE
 cases=(
     "on the title screen|"
-    "in play|x"
-    "in the pause|x Tab"
+    "in play|x=120"
+    "in the pause|x=120 Tab=9"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r where keys <<<"$row"
     start_game
-    for k in $keys; do xdotool key "$k"; sleep 0.5; done
+    # Each key traced before the next: the game has it before the window
+    # goes (what the program does comes in the order it arrived).
+    for k in $keys; do mark_trace; xdotool key "${k%=*}"; expect_trace "key ${k#*=}"; done
     xdotool windowclose "$window"
     ends_within 1 "destroyed $where" && echo "ok    destroyed $where: exit code 0"
 done

@@ -11,6 +11,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool xwininfo import compare python3
@@ -20,41 +21,40 @@ check() {  # OK WHAT
     if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
 }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+grab() { import -window "$window" "$work/$1.png"; }
+# Standing still: two grabs 1.5 s of wall time apart are the same (a.png,
+# b.png). A busy machine may take a moment to see the focus go: waited for.
+stands_still() { grab a; sleep 1.5; grab b; same "$work/a.png" "$work/b.png"; }
+# Going on: a grab differs from NAME.png (into c.png).
+moves_on_from() { grab c; ! same "$work/$1.png" "$work/c.png"; }
+# A game in play for two seconds of wall time: blocks have entered the well.
+start_play() {
+    xdotool mousemove --window "$window" 1270 950
+    mark_trace
+    xdotool key space   # a game at level 1: blocks fall
+    expect_trace "key 32"
+    sleep 2
+}
 root="$(xwininfo -root | awk '/Window id/{print $4}')"
 
 echo "--- focus lost, window unmapped"
 t0=$(date +%s%N)
 start_game -- --record "$work/rec" --dev-log "$work/log"
-xdotool mousemove --window "$window" 1270 950
-xdotool key space   # a game at level 1: blocks fall
-sleep 2
+start_play
 xdotool windowfocus "$root"
-# A busy machine may take a moment to see the focus go or come back: each
-# look is taken again (up to three times) before it counts as failed. The
-# frozen time only grows by that.
-sleep 0.3
-for _ in 1 2 3; do
-    import -window "$window" "$work/a.png"
-    sleep 1.5
-    import -window "$window" "$work/b.png"
-    same "$work/a.png" "$work/b.png" && break
-done
-same "$work/a.png" "$work/b.png"
+# The frozen time only grows by the wait.
+wait_until stands_still
 check $? "without the focus the picture stands still"
 xdotool windowfocus "$window"
-for _ in 1 2 3; do
-    sleep 1.5
-    import -window "$window" "$work/c.png"
-    same "$work/b.png" "$work/c.png" || break
-done
-same "$work/b.png" "$work/c.png"
-check $((! $?)) "with the focus back the game goes on"
-xdotool windowunmap "$window"
-sleep 2.5
-xdotool windowmap "$window"
-sleep 0.2
+wait_until moves_on_from b
+check $? "with the focus back the game goes on"
+xdotool windowunmap --sync "$window"
+sleep 2.5   # unmapped for wall time the PC's clock must not count
+xdotool windowmap --sync "$window"
 xdotool windowfocus "$window"
-sleep 1
+grab d
+wait_until moves_on_from d
+check $? "shown again, the game goes on"
 finish_game
 t1=$(date +%s%N)
 wall_ms=$(((t1 - t0) / 1000000))
@@ -66,16 +66,14 @@ check $? "the recording replays to the same $(grep -c '^frame' "$work/log") fram
 
 echo "--- --keep-running"
 start_game -- --keep-running
-xdotool mousemove --window "$window" 1270 950
-xdotool key space
-sleep 2
+start_play
 xdotool windowfocus "$root"
-sleep 0.3
-import -window "$window" "$work/d.png"
+# Without the focus for wall time past the moment a game that freezes would
+# have stood still (the first part: at once); then it must still move.
 sleep 1.5
-import -window "$window" "$work/e.png"
-same "$work/d.png" "$work/e.png"
-check $((! $?)) "with --keep-running the game plays on without the focus"
+grab d
+wait_until moves_on_from d
+check $? "with --keep-running the game plays on without the focus"
 xdotool windowfocus "$window"
 finish_game
 

@@ -14,6 +14,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool import convert identify python3
@@ -31,17 +32,8 @@ start_xvfb 1600x1200
 started=$(date +%s)
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw"
 
-# Game pixels to window pixels, for a picture at a whole multiple, centred.
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
-left=$(((WIDTH - 640 * scale) / 2))
-top=$(((HEIGHT - 480 * scale) / 2))
+find_picture
 echo "window ${WIDTH}x${HEIGHT}, picture at ${left},${top}, ${scale}x"
-point() { xdotool mousemove --window "$window" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2)); sleep 0.1; }
-click() { point "$1" "$2"; xdotool mousedown 1; sleep 0.08; xdotool mouseup 1; }
-keys() { xdotool key --delay 80 "$@"; }
-px=20
-py=20
 expect() {  # NAME [compare options]: the window shows the headless runner's NAME.png
     local name="$1"; shift
     python3 "$here/full_run_screen.py" expect "$window" "$work/ref/$name.png" ${keep:+--keep "$keep"} "$@" ||
@@ -71,17 +63,14 @@ echo "--- a game at level 1: arrows, then the pause before the first block"
 xdotool key --delay 40 Return Down Down Right Right Tab
 # Paused, the pointer is hidden; a late pause would show a block in column 5.
 expect pause
-keys Tab
-sleep 0.3
-keys Escape
-sleep 0.3
+# Where no picture is held, the next step waits for the program to have
+# the keys before it.
+mark_trace; keys Tab Escape; seen 27
 point 20 20
 expect title-4 --pointer 20 20
-keys o
-sleep 0.3
+mark_trace; keys o; seen 111
 keys L L L L L; expect options-level-6 --pointer 20 20
-keys Escape
-sleep 0.3
+mark_trace; keys Escape; seen 27
 
 echo "--- a game at level 6: blocks destroyed until a row is wiped, then Game Over"
 keys Return
@@ -89,13 +78,13 @@ keys Return
 expect game-6 --pointer 20 20 --mask 197 2 441 479
 seen=$(date +%s)
 python3 "$here/full_run_play.py" "$window" --wipe --seconds 90 --seed-between "$started" "$seen" "$headless" || failures=$((failures + 1))
-sleep 1.5   # the jingle, undisturbed by a grab of the window
+# The jingle played out, undisturbed by a grab of the window: seen in the capture.
+python3 "$here/full_run_sound.py" "$work/capture.raw" --await-jingle || failures=$((failures + 1))
 # The box and the level (the score and the gauge went with the play).
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279
 keys Escape;  expect title-5 --pointer 20 20
 keys Escape
-for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then
+if ! wait_until process_gone "$game_pid"; then
     echo "FAIL: Esc on the title screen did not end the program"; failures=$((failures + 1))
     kill -KILL "$game_pid"
 fi

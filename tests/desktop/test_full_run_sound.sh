@@ -10,6 +10,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool import convert identify python3
@@ -25,12 +26,7 @@ start_xvfb 1600x1200
 # start and the moment the game is seen to have begun.
 started=$(date +%s)
 start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/capture.raw"
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
-left=$(((WIDTH - 640 * scale) / 2))
-top=$(((HEIGHT - 480 * scale) / 2))
-point() { xdotool mousemove --window "$window" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2)); sleep 0.1; }
-keys() { xdotool key --delay 80 "$@"; }
+find_picture
 expect() {  # NAME [compare options]: the window shows the headless runner's NAME.png
     local name="$1"; shift
     python3 "$here/full_run_screen.py" expect "$window" "$work/ref/$name.png" ${keep:+--keep "$keep"} "$@" ||
@@ -39,11 +35,9 @@ expect() {  # NAME [compare options]: the window shows the headless runner's NAM
 
 echo "--- sound off, level 6"
 point 20 20
-keys o
-sleep 0.3
+mark_trace; keys o; seen 111
 keys S L L L L L; expect options-silent --pointer 20 20
-keys Escape
-sleep 0.3
+mark_trace; keys Escape; seen 27
 keys Return
 expect game-6 --pointer 20 20 --mask 197 2 441 479
 seen=$(date +%s)
@@ -53,12 +47,13 @@ echo "--- three blocks destroyed, then Game Over"
 # headless game with that seed must show the same screen at some frame.
 python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 --seed-between "$started" "$seen" "$headless" \
     --grab "$work/in-play" || failures=$((failures + 1))
-sleep 1.2   # the silent pause in place of the jingle
+# The box is up (full_run_play.py saw it): the keys waiting before it are
+# gone, and the program draws it only as it waits out the silent pause in
+# place of the jingle, so Space now is the one that ends that wait.
 expect game-over --pointer 20 20 --only 190 160 450 250 --only 0 0 196 199 --only 72 236 130 279
 keys space;  expect title --pointer 20 20
 keys Escape
-for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then
+if ! wait_until process_gone "$game_pid"; then
     echo "FAIL: Esc on the title screen did not end the program"; failures=$((failures + 1))
     kill -KILL "$game_pid"
 fi

@@ -15,6 +15,7 @@ player="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap 'exec 5>&-; cleanup' EXIT
 require_tools xdotool import convert identify python3
@@ -29,7 +30,11 @@ mkfifo "$work/pad"
 game="$player"
 start_game -- --record "$work/pad.rec" "$work/pad"
 exec 5>"$work/pad"
+# pad COMMAND: to the player, at a hand's pace (0.4 s apart); each step
+# below waits for what it does.
 pad() { echo "$*" >&5; sleep 0.4; }
+# The player says on stderr when the machine has opened or closed the pad.
+said_times() { [ "$(grep -c "^pad-player: $1\$" "$work/stderr")" -ge "$2" ]; }
 shot_matches() {  # what
     python3 "$here/screen_compare.py" "$window" "$work/$1.png" 0 0 2 320 240 >/dev/null &&
         echo "ok    $1 as the headless runner draws it" || { echo "FAIL: the $1 differs"; failures=$((failures + 1)); }
@@ -42,6 +47,7 @@ step() {  # trace-line pad-command...
 }
 
 pad plug
+await "the pad to be opened" said_times "plugged in" 1
 shot_matches title
 step "key 73" press y;  shot_matches page1
 step "key 13" press a
@@ -62,32 +68,36 @@ pad axis leftx 0
 
 echo "--- a held direction repeats"
 mark_trace
-pad down dpup; sleep 1.5; pad up dpup
-count=$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -c '^ext 72$')
+pad down dpup; sleep 1.5; pad up dpup   # held for a measured time
+trace_barrier   # the repeats counted up to a pointer move traced after the release
+count=$(since_mark | grep -c '^ext 72$')
 [ "$count" -ge 5 ] && echo "ok    up held 1.9 s: $count codes" || { echo "FAIL: up held gave $count codes"; failures=$((failures + 1)); }
 
 step "key 9" press start  # paused
 step "key 9" press start  # and on again
 
 echo "--- unplugged while holding a direction: nothing stays held"
-# Counted from a moment after the unplug: until the program has seen it go,
-# the held direction may still repeat (the first repeat comes 0.5 s after
-# the press, then every 33 ms).
+# Counted from the moment the program has closed the pad: until then the
+# held direction may still repeat (the first repeat comes 0.5 s after the
+# press, then every 33 ms). Left held, it would repeat some 45 times in the
+# 1.5 s of wall time given it, counted up to a pointer move traced after.
 mark_trace
 pad down dpleft
 expect_trace "ext 75"
-pad unplug; sleep 0.3
+pad unplug
+await "the program to close the unplugged pad" said_times unplugged 1
 mark_trace
 sleep 1.5
-count=$(tail -n +"$((trace_mark + 1))" "$work/trace" | grep -c '^ext 75$')
+trace_barrier
+count=$(since_mark | grep -c '^ext 75$')
 [ "$count" -eq 0 ] && echo "ok    no repeats after unplugging" || { echo "FAIL: $count repeats after unplugging"; failures=$((failures + 1)); }
 pad plug
+await "the pad to be opened again" said_times "plugged in" 2
 step "ext 77" press dpright
 
 step "key 27" press b     # the game ends
 step "key 27" press back  # and so does the program
-for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then
+if ! wait_until process_gone "$game_pid"; then
     echo "FAIL: Back on the title screen did not end the program"; failures=$((failures + 1))
 else
     wait "$game_pid"; rc=$?

@@ -12,6 +12,7 @@ headless="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool python3
@@ -19,6 +20,8 @@ check() {  # OK WHAT
     if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
 }
 said() { grep -qF -- "$1" "$work/stderr"; }
+# A failed write is said at once: the first line of a log or a recording
+# is written through before anything else.
 
 # --- before any display: a start-up that fails leaves the target alone ---------
 echo precious >"$work/keep.txt"
@@ -27,14 +30,14 @@ rc=$?
 check $((rc != 1)) "a start without a display exits 1 (got $rc)"
 check "$([ "$(cat "$work/keep.txt")" = precious ]; echo $?)" "--record keeps an existing file when the start fails"
 # (home/ is the test's own home, xvfb.sh's.)
-check "$(ls -A "$work" | grep -qvE '^(keep.txt|home)$'; echo $((! $?)))" "--record leaves no other file behind"
+check "$(find "$work" -mindepth 1 -maxdepth 1 ! -name keep.txt ! -name home | grep -q .; echo $((! $?)))" \
+    "--record leaves no other file behind"
 
 start_xvfb 1280x1024
 
 close_and_wait() {  # the exit status after closing the window
     python3 "$here/close_window.py" "$window"
-    for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game_pid" 2>/dev/null && kill -KILL "$game_pid"
+    await "the program to end after its window was closed" process_gone "$game_pid" || kill -KILL "$game_pid"
     wait "$game_pid"
     local rc=$?
     game_pid=""
@@ -49,9 +52,9 @@ press_and_see() {  # KEY TRACE_LINE: the session still takes input
 # --- a write that fails: said at once, the game goes on, exit 2 --------------------
 for option in --record --dev-log --stats; do
     start_game -- "$option" /dev/full
-    sleep 1.5  # a flush happens at least once a second
     if [ "$option" != --stats ]; then
-        check "$(said "cannot write"; echo $?)" "$option /dev/full: said while the game runs"
+        wait_until said "cannot write"
+        check $? "$option /dev/full: said while the game runs"
     fi
     press_and_see i "key 105"
     check $? "$option /dev/full: the game goes on"
@@ -74,7 +77,7 @@ launcher=()
 geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"
 python3 "$here/flood_pointer.py" "$X" "$Y" "$WIDTH" "$HEIGHT" 3000 500 0.3
-sleep 1.2
+wait_until said "limited.rec: File too large"
 # The limit holds for the input trace too, so the game is seen alive by its window.
 check "$(kill -0 "$game_pid" && xdotool getwindowname "$window" >/dev/null; echo $?)" \
     "a recording past the file-size limit: the game goes on"
@@ -94,8 +97,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 python3 "$here/flood_pointer.py" "$X" "$Y" "$WIDTH" "$HEIGHT" 40000 &
 flood=$!
 refused=0
-for i in $(seq 1 20); do
-    sleep 0.15
+for _ in $(seq 1 20); do
+    sleep 0.15   # the reads spread over the flood, while the recording grows
     "$headless" --max-seconds 600 "$work/killed.rec" >/dev/null 2>"$work/replay.err"
     rc=$?
     [ $rc -eq 0 ] || [ $rc -eq 3 ] || refused=$((refused + 1))

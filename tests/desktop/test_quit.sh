@@ -6,6 +6,7 @@ game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool python3
@@ -31,7 +32,7 @@ fi
 
 start_xvfb 1024x768
 
-ends_by() {  # SIGNAL WHERE: the program must end within half a second with 0
+ends_by() {  # SIGNAL WHERE: the program must end within half a second with 0 (polled every 10 ms)
     local t0 t1 rc
     t0=$(date +%s%N)
     kill -"$1" "$game_pid"
@@ -71,9 +72,15 @@ for row in "${cases[@]}"; do
             { echo "FAIL: on a 1024 x 768 desktop the window should open at 1x"; failures=$((failures + 1)); }
         first=0
     fi
-    case " $setup " in *" pause "*) xdotool key x; sleep 0.3; xdotool key Tab; sleep 0.3 ;; esac
-    case " $setup " in *" hold "*) xdotool mousemove --window "$window" 600 450 mousedown 1; sleep 0.3 ;; esac
-    case " $setup " in *" play "*) xdotool key x; sleep 1 ;; esac
+    # A signal does not wait for the game: each place is waited for on the screen.
+    case " $setup " in *" pause "*)
+        xdotool key x; await "the game's screen" screen_shows game
+        xdotool key Tab; await "the pause's box" screen_shows box ;;
+    esac
+    case " $setup " in *" hold "*)
+        mark_trace; xdotool mousemove --window "$window" 600 450 mousedown 1; expect_trace "buttons 1" ;;
+    esac
+    case " $setup " in *" play "*) xdotool key x; await "the game's screen" screen_shows game ;; esac
     ends_by "$signal" "$where"
     case " $setup " in *" hold "*) xdotool mouseup 1 ;; esac
 done

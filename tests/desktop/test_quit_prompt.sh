@@ -9,6 +9,7 @@ game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 pulse_pid=""
 trap '[ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null; cleanup' EXIT
@@ -20,8 +21,7 @@ env XDG_RUNTIME_DIR="$work/pulse-runtime" HOME="$work/pulse-home" \
     pulseaudio --system=false --daemonize=no --exit-idle-time=-1 -n -F /dev/null \
     -L module-null-sink -L module-native-protocol-unix >"$work/pulse.log" 2>&1 &
 pulse_pid=$!
-for _ in $(seq 1 50); do [ -S "$work/pulse-runtime/pulse/native" ] && break; sleep 0.1; done
-[ -S "$work/pulse-runtime/pulse/native" ] || { echo "SKIP: PulseAudio could not start"; cat "$work/pulse.log"; exit 77; }
+wait_until test -S "$work/pulse-runtime/pulse/native" || { echo "SKIP: PulseAudio could not start"; cat "$work/pulse.log"; exit 77; }
 
 start_xvfb 1024x768
 bound_ms=500

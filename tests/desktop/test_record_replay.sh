@@ -16,6 +16,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 busy_pids=()
 stop_busy() { for p in ${busy_pids[@]+"${busy_pids[@]}"}; do kill "$p" 2>/dev/null; done; busy_pids=(); }
@@ -26,16 +27,6 @@ start_xvfb 1600x1200
 check() {  # OK WHAT
     if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
 }
-
-geometry() {
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-    scale=$((WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480))
-    left=$(((WIDTH - 640 * scale) / 2))
-    top=$(((HEIGHT - 480 * scale) / 2))
-}
-point() { xdotool mousemove --window "$window" $((left + $1 * scale + scale / 2)) $((top + $2 * scale + scale / 2)); sleep 0.1; }
-click() { point "$1" "$2"; xdotool mousedown 1; sleep 0.08; xdotool mouseup 1; }
-keys() { xdotool key --delay 80 "$@"; }
 
 # Compares the desktop's last picture with the headless shot at the
 # recording's end, the pointer's box aside.
@@ -48,6 +39,15 @@ w, h = size(grab)
 problems = compare(Picture(w, h, rgb(grab)), shot, [], [(px - 1, py - 1, px + 12, py + 17)])
 for p in problems: print("      " + p)
 sys.exit(1 if problems else 0)' "$@")
+}
+# The window grabbed (to GRAB.png) until it shows the arrow's tip at X,Y
+# (black, white inside it): a move of the pointer is traced before it is drawn.
+shows_pointer_at() {  # GRAB.png X Y
+    (cd "$here" && python3 -c '
+import sys
+from full_run_screen import Picture, grab
+p, x, y = Picture(*grab(sys.argv[1], sys.argv[2])), int(sys.argv[3]), int(sys.argv[4])
+sys.exit(0 if p.pixel(x, y) == b"\0\0\0" and p.pixel(x + 1, y + 3) == b"\xff\xff\xff" else 1)' "$window" "$@")
 }
 
 # Same log lines before a virtual time (all when none given).
@@ -67,28 +67,28 @@ session() {  # NAME: plays the session, recording it to $work/NAME.*
     local name="$1"
     start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" -- \
         --record "$work/$name.rec" --dev-log "$work/$name.log" --stats "$work/$name.stats"
-    geometry
+    find_picture
+    # Each step waits for the program to have the keys before it (seen).
     point 20 20
-    keys i space; click 20 20; keys x
-    keys o l; click 380 335; point 20 20; keys Escape
-    sleep 0.3
-    # A game at level 3: arrows, a pause and out.
-    xdotool key --delay 40 Return Down Down Right Right Tab
-    sleep 0.5; keys Tab; sleep 1; keys Left Up; sleep 0.3; keys Escape
-    sleep 0.3
-    point 20 20
-    keys o L L L L L L L; keys Escape
-    sleep 0.3
-    keys Return
+    mark_trace; keys i space; seen 32; click 20 20; mark_trace; keys x; seen 120
+    mark_trace; keys o l; seen 108; click 380 335; point 20 20; mark_trace; keys Escape; seen 27
+    # A game at level 3: arrows, a pause and out, at a player's pace: half a
+    # second paused, a second of play.
+    mark_trace; xdotool key --delay 40 Return Down Down Right Right Tab; seen 9
     sleep 0.5
+    mark_trace; keys Tab; seen 9
+    sleep 1
+    mark_trace; keys Left Up Escape; seen 27
+    point 20 20
+    mark_trace; keys o L L L L L L L; seen 76; mark_trace; keys Escape; seen 27
+    # The game of full_run_play.py, which waits for the game's screen.
+    mark_trace; keys Return; seen 13
     python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 >"$work/$name.play" ||
         { cat "$work/$name.play"; failures=$((failures + 1)); }
-    sleep 1.5   # the jingle
-    keys Escape
-    sleep 0.5
+    python3 "$here/full_run_sound.py" "$work/$name.raw" --await-jingle || failures=$((failures + 1))
+    mark_trace; keys Escape; seen 27
     point 30 40
-    sleep 0.3
-    import -window "$window" "$work/$name.png"
+    await "the pointer drawn at 30,40" shows_pointer_at "$work/$name.png" 30 40
     finish_game
     cp "$work/$name.rec" "$work/$name.replay"
     echo "shot $work/$name.end.png" >>"$work/$name.replay"
@@ -114,12 +114,11 @@ stop_busy
 
 echo "--- a recording cut off by SIGKILL"
 start_game -- --record "$work/cut.rec" --dev-log "$work/cut.log"
-geometry
+find_picture
 point 20 20
-keys o l Escape
-sleep 0.3
-xdotool key --delay 40 Return Down Right Right
-sleep 3
+mark_trace; keys o l Escape; seen 27
+mark_trace; xdotool key --delay 40 Return Down Right Right; expect_trace "ext 77"
+sleep 3   # seconds of play on the wall, of which the recording must keep the last
 kill -KILL "$game_pid"; wait "$game_pid" 2>/dev/null; game_pid=""
 # What a cut recording promises: every input before its last `at` moment
 # (the recorder writes one and flushes at least once a second of play).
@@ -152,8 +151,7 @@ check $? "the cut recording holds the last seconds"
 echo "--- --replay shows the headless run's frames"
 "$headless" --dev-log "$work/cut.rlog" "$work/cut.rec" 2>/dev/null
 start_game -- --replay "$work/cut.rec" --dev-log "$work/replay.log"
-for _ in $(seq 1 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && { echo "FAIL  the replay did not end"; kill -KILL "$game_pid"; failures=$((failures + 1)); }
+wait_until process_gone "$game_pid" || { echo "FAIL  the replay did not end"; kill -KILL "$game_pid"; failures=$((failures + 1)); }
 wait "$game_pid"; check $? "the replay ends by itself with 0"
 game_pid=""
 same_log "$work/replay.log" "$work/cut.rlog"

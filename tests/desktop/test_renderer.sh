@@ -9,6 +9,7 @@ game="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool python3
@@ -31,10 +32,11 @@ for row in "${cases[@]}"; do
     start_game $environment -- --stats "$work/stats"
     libraries="$(gl_libraries)"
     # OpenGL is loaded as the renderer is made, which a busy machine may do
-    # a moment after the window shows: looked for again for up to 5 s.
-    if [ "$loaded" = yes ]; then
-        for _ in $(seq 1 50); do [ -n "$libraries" ] && break; sleep 0.1; libraries="$(gl_libraries)"; done
-    fi
+    # a moment after the window shows: waited for. That it is not loaded is
+    # bounded by the window's first picture, which start_game waited for:
+    # the renderer that drew it was made by then.
+    gl_loaded() { libraries="$(gl_libraries)"; [ -n "$libraries" ]; }
+    [ "$loaded" = yes ] && wait_until gl_loaded
     finish_game
     said="$(awk '/^renderer/{print $2}' "$work/stats")"
     what="${environment:-by itself}"

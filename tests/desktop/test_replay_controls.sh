@@ -13,6 +13,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 trap cleanup EXIT
 require_tools xdotool python3
@@ -20,9 +21,12 @@ check() {  # OK WHAT
     if [ "$1" -eq 0 ]; then echo "ok    $2"; else echo "FAIL  $2"; failures=$((failures + 1)); fi
 }
 title() { xdotool getwindowname "$window" 2>/dev/null; }
+# shellcheck disable=SC2053 # the right side is a pattern
+title_is() { [[ "$(title)" == $1 ]]; }
+# after KEY PATTERN: presses KEY and waits for the title to match PATTERN.
+after() { xdotool key "$1"; wait_until title_is "$2"; }
 ends_by_itself() {  # SECONDS
-    for _ in $(seq 1 $(($1 * 10))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game_pid" 2>/dev/null && { echo "FAIL  the replay did not end"; kill -KILL "$game_pid"; failures=$((failures + 1)); }
+    wait_limit_s=$1 wait_until process_gone "$game_pid" || { echo "FAIL  the replay did not end"; kill -KILL "$game_pid"; failures=$((failures + 1)); }
     wait "$game_pid"; local rc=$?; game_pid=""
     return $rc
 }
@@ -52,24 +56,25 @@ cmp -s "$work/straight.log" "$work/headless.log"; check $? "the headless run's $
 
 echo "--- jumped on and back, paused, faster"
 start_game SDL_AUDIODRIVER=dummy -- --replay "$work/game.rec" --dev-log "$work/jumped.log"
-xdotool key Right; sleep 0.3
+after Right "Veklija - 0:1? / 0:22, 1x"
 t1="$(title)"
-xdotool key Right; sleep 0.3
+after Right "Veklija - 0:2? / 0:22, 1x"
 t2="$(title)"
-xdotool key Left; sleep 0.3
+after Left "Veklija - 0:1? / 0:22, 1x"
 t3="$(title)"
 case "$t1|$t2|$t3" in
     "Veklija - 0:1"?" / 0:22, 1x|Veklija - 0:2"?" / 0:22, 1x|Veklija - 0:1"?" / 0:22, 1x") check 0 "on, on, back: $t1; $t2; $t3" ;;
     *) check 1 "on, on, back: '$t1'; '$t2'; '$t3'" ;;
 esac
-xdotool key Left; sleep 0.3; xdotool key Right; sleep 0.2
-xdotool key space; sleep 0.5
-p1="$(title)"; sleep 1; p2="$(title)"
+after Left "Veklija - 0:0? / 0:22, 1x"
+after Right "Veklija - 0:1? / 0:22, 1x"
+after space "*, paused"
+p1="$(title)"; sleep 1; p2="$(title)"   # a second of wall time, paused
 [ "$p1" = "$p2" ] && case "$p1" in *", paused") true ;; *) false ;; esac
 check $? "paused, the title stands still: $p1"
 xdotool key space
 xdotool key --delay 30 plus plus minus plus
-sleep 0.3
+wait_until title_is "*, 4x"
 case "$(title)" in *", 4x") check 0 "faster: $(title)" ;; *) check 1 "faster: '$(title)'" ;; esac
 ends_by_itself 40; check $? "it ends by itself with 0"
 [ "$(last_run "$work/jumped.log" | grep -c .)" -lt "$(grep -c . "$work/jumped.log")" ]
@@ -86,7 +91,7 @@ game_pid=$!
 window="$(wait_for_window)" || { echo "FAIL: no window appeared"; exit 1; }
 start_ns=$(date +%s%N)
 xdotool key --delay 10 plus plus plus plus
-sleep 0.2
+wait_until title_is "*, 16x"
 case "$(title)" in *", 16x") check 0 "the title: $(title)" ;; *) check 1 "the title: '$(title)'" ;; esac
 ends_by_itself 40; check $? "it ends by itself with 0"
 elapsed_ms=$((($(date +%s%N) - start_ns) / 1000000))

@@ -14,6 +14,7 @@ headless="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=xvfb.sh
 . "$here/xvfb.sh"
 wm_pid=""
 trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
@@ -24,19 +25,18 @@ printf 'wait 30\nshot %s/reference.png\nwait 1\n' "$work" >"$work/title.script"
 
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/{print $2}'; }
-expect_geometry() {  # WxH, within 10 s (a busy machine is slow to go fullscreen)
-    for _ in $(seq 1 100); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
-    fail "the window is $(geometry), not $1"
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+expect_geometry() {  # WxH, waited for (a busy machine is slow to go fullscreen)
+    wait_until geometry_is "$1" || fail "the window is $(geometry), not $1"
 }
-picture() {  # X Y W H: the shot measured against the reference, grabbed again
-    # until it passes or 10 s have passed (a busy machine redraws late)
-    local deadline=$((SECONDS + 10))
-    while :; do
-        sleep 0.4
-        import -window "$window" "$work/shot.png"
-        python3 "$here/scaling_check.py" "$work/shot.png" "$work/reference.png" "$@" >"$work/check.out" && break
-        [ "$SECONDS" -ge "$deadline" ] && { failures=$((failures + 1)); break; }
-    done
+# X Y W H: the shot measured against the reference, grabbed again until it
+# passes (a busy machine redraws late).
+picture_passes() {
+    import -window "$window" "$work/shot.png" &&
+        python3 "$here/scaling_check.py" "$work/shot.png" "$work/reference.png" "$@" >"$work/check.out"
+}
+picture() {
+    wait_until picture_passes "$@" || failures=$((failures + 1))
     cat "$work/check.out"
 }
 pointer_at() {  # window x y -> screen pixel x y
@@ -47,14 +47,6 @@ pointer_at() {  # window x y -> screen pixel x y
 alt_enter() { xdotool windowfocus --sync "$window" 2>/dev/null; xdotool key alt+Return; }
 first_start() { rm -rf "$XDG_CONFIG_HOME/veklija"; start_game "$@"; }
 
-start_wm() {  # openbox, once it has taken the screen (it marks the root window)
-    openbox >/dev/null 2>&1 & wm_pid=$!
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    sleep 0.2
-}
 run_screen() {  # WxH fullscreen:X,Y,W,H window:WxH
     local screen="$1" full="$2" windowed="$3"
     local X Y W H
