@@ -15,6 +15,7 @@
 #include "platform/headless/session.h"
 #include "platform/pc/dos_key_codes.h"
 #include "platform/pc/graphics.h"
+#include "platform/script/recording_header.h"
 #include "shell/state_report.h"
 #include "tests/support/headless_pc.h"
 #include "tests/support/json_peek.h"
@@ -388,6 +389,42 @@ TEST(RunnerBinary, BadCommandLineIsRefused) {
                 << c.args << ": " << r.err;
         }
     }
+}
+
+TEST(RunnerBinary, SaysWhatOfItsCommandLineIsWrongAndAnswersHelpAndVersion) {
+    struct Case {
+        const char* args;
+        int exit_code;
+        const char* on_stdout;  // a part of it
+        const char* on_stderr;
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: veklija-headless", ""},
+        {"--version", 0, "veklija-headless 1.0\n", ""},
+        {"--bogus", 2, "", "veklija-headless: unknown option '--bogus'\nusage: "},
+        {"--summary --dev-log", 2, "", "veklija-headless: --dev-log needs a value\n"},
+    };
+    for (const Case& c : cases) {
+        const RunnerResult r = run_runner("wait 1\n", RunnerCall{c.args, "", ""});
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.args << ": " << r.err;
+        EXPECT_NE(r.out.find(c.on_stdout), std::string::npos) << c.args << ": " << r.out;
+        if (*c.on_stderr != '\0') EXPECT_NE(r.err.find(c.on_stderr), std::string::npos) << c.args << ": " << r.err;
+        else EXPECT_EQ(r.err, "") << c.args;
+    }
+    const RunnerResult two = run_runner("wait 1\n", RunnerCall{"", "script.txt other.txt", ""});
+    EXPECT_EQ(two.exit_code, 2);
+    EXPECT_NE(two.err.find("one script at a time"), std::string::npos) << two.err;
+}
+
+TEST(RunnerBinary, ARecordingLongerThanAnHourPlaysToItsEnd) {
+    // Over an hour on the title screen, then Esc: the default limit gives
+    // way to the recording's own length, and --summary tells its end.
+    const std::string recording = recording_header() + "\nmouse none\nat 4000000000\ncode 27\nat 4000000001\n";
+    const RunnerResult r = run_runner(recording, "--summary");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "score 0\nlevel 1\nrows 0\nlength_ms 4000000.000\n");
+    // A limit given still holds.
+    EXPECT_EQ(run_runner(recording, "--summary --max-seconds 3600").exit_code, 3);
 }
 
 TEST(RunnerBinary, ScriptThatCannotBeReadIsRefused) {

@@ -1,10 +1,14 @@
 // The warning a player gets before another version's recording plays (the
 // header itself is held in script_reader_test.cpp).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/script/recording_header.h"
 
@@ -42,6 +46,24 @@ TEST(RecordingWarning, ReadsTheFilesFirstLine) {
     EXPECT_EQ(recording_warning_for_file(path), "");
     std::filesystem::remove(path);
     EXPECT_EQ(recording_warning_for_file(path), "") << "a file that is not there: the reader says so";
+}
+
+TEST(RecordingWarning, APipeIsLeftToTheReaderThatPlaysIt) {
+    // Its bytes come once: opened here too, the reading would wait for a
+    // writer that has already gone.
+    const std::string pipe =
+        (std::filesystem::temp_directory_path() / ("veklija-warning-" + std::to_string(::getpid()) + ".pipe")).string();
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto warning = std::async(std::launch::async, [&pipe] { return recording_warning_for_file(pipe); });
+    const bool answered = warning.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) {
+        const int writer = ::open(pipe.c_str(), O_WRONLY);  // lets the waiting open go
+        ::close(writer);
+    }
+    EXPECT_TRUE(answered) << "the warning opened the pipe and waited for a writer";
+    EXPECT_EQ(warning.get(), "");
+    std::filesystem::remove(pipe);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The recorder's file: untouched until the session begins, then a whole
 // recording in its place; one program at a time; every failed write told.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,7 +94,7 @@ TEST(ScriptRecorder, ASecondProgramOnTheSameFileRefusesIt) {
     first.start(0, 3, Adapter::vga);
     ScriptRecorder second;
     EXPECT_FALSE(second.prepare(target, problem));
-    EXPECT_EQ(problem, target + " is being recorded by another program right now");
+    EXPECT_EQ(problem, target + ": it is being recorded by another program right now");
     first.close();
     EXPECT_TRUE(second.prepare(target, problem)) << "the lock goes with the first";
 }
@@ -126,6 +129,53 @@ TEST(ScriptRecorder, AFileReplacedMeanwhileIsSaid) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("rec.txt: another program replaced or removed the file"), std::string::npos) << said;
     EXPECT_EQ(text_of(target), "someone else's\n");
+}
+
+TEST(ScriptRecorder, ARecordingThatCannotBeMadeIsRefusedAtOnceAndNothingIsMade) {
+    Folder folder;
+    const std::string missing = (folder.path / "out" / "session.txt").string();
+    ScriptRecorder r;
+    std::string problem;
+    EXPECT_FALSE(r.prepare(missing, problem));
+    EXPECT_EQ(problem, missing + ": there is no folder " + (folder.path / "out").string());
+    EXPECT_FALSE(r.is_prepared());
+    EXPECT_TRUE(folder.names().empty());
+
+    // A pipe no program reads would hold the window for ever.
+    const fs::path pipe = folder.path / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(r.prepare(pipe.string(), problem));
+    EXPECT_EQ(problem, pipe.string() + ": no program is reading from it");
+
+    // A folder the player may not write in: said as such (root may write anywhere).
+    if (::geteuid() != 0) {
+        const fs::path locked = folder.path / "locked";
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(r.prepare((locked / "r.txt").string(), problem));
+        EXPECT_NE(problem.find("the folder " + locked.string() + " may not be written"), std::string::npos) << problem;
+        fs::permissions(locked, fs::perms::owner_all);
+    }
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"pipe"}));
+}
+
+TEST(ScriptRecorder, APipeWithAReaderGetsTheRecording) {
+    Folder folder;
+    const fs::path pipe = folder.path / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ScriptRecorder r;
+    std::string problem;
+    ASSERT_TRUE(r.prepare(pipe.string(), problem)) << problem;
+    r.start(0, 3, Adapter::vga);
+    r.finish(1'000'000);
+    r.close();
+    char got[256] = {};
+    const ssize_t n = ::read(reader, got, sizeof got - 1);
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(got).rfind(recording_header() + "\n", 0), 0u) << got;
 }
 
 }  // namespace

@@ -270,16 +270,12 @@ TEST(Recording, ARecordingParsesBackIntoTheSameTimeline) {
     EXPECT_EQ(keys.take(), 72);
 }
 
-TEST(Recording, AFileThatCannotBeCreatedIsSaid) {
+TEST(Recording, AFileThatCannotBeCreatedIsRefusedBeforeTheSession) {
     ScriptRecorder r;
     std::string problem;
-    ASSERT_TRUE(r.prepare(testing::TempDir() + "no-such-folder/recording.txt", problem));
-    testing::internal::CaptureStderr();
-    r.start(0, 3, Adapter::vga);
-    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(r.prepare(testing::TempDir() + "no-such-folder/recording.txt", problem));
     EXPECT_FALSE(r.is_started());
-    EXPECT_TRUE(output_failed());
-    EXPECT_NE(said.find("no-such-folder/recording.txt: No such file or directory"), std::string::npos) << said;
+    EXPECT_NE(problem.find("no-such-folder/recording.txt: there is no folder"), std::string::npos) << problem;
 }
 
 TEST(ScriptAt, MovesTheCursorToAnAbsoluteMicrosecondNeverBack) {

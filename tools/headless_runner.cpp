@@ -16,11 +16,15 @@
 // --dev-log writes the virtual time of every speaker change and a hash of
 // every presented frame (platform/live/dev_log.h), as the desktop's --dev-log does.
 //
+// Without --max-seconds a run may last an hour of virtual time, or a
+// recording as long as it is and a minute more.
+//
 // Exit codes besides the program's: 2 for a bad script or command line, a
 // shot/state file that could not be written, or a developer log whose
 // writing failed (told at once; the run goes on), 3 when the virtual time
 // limit (default 3600 s) stops the run.
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -45,11 +49,13 @@
 
 namespace {
 
-int usage() {
-    std::fputs(
-        "usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
-        "[--summary] SCRIPT\n",
-        stderr);
+constexpr const char* usage_line =
+    "usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
+    "[--summary] SCRIPT\n";
+
+// A command line it cannot take: what was wrong, then how to ask.
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "veklija-headless: %s\n%s", problem.c_str(), usage_line);
     return session_bad_script;
 }
 
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);  // (Windows has no such limit)
 #endif
     std::uint64_t limit_us = 3600000000u;
+    bool limit_given = false;
     std::string path;
     std::string dev_log_path;
     bool summary = false;
@@ -89,6 +96,7 @@ int main(int argc, char** argv) {
                 return session_bad_script;
             }
             limit_us = *limit;
+            limit_given = true;
         } else if (arg == "--dev-log" && i + 1 < argc) {
             dev_log_path = argv[++i];
         } else if (arg == "--summary") {
@@ -103,15 +111,21 @@ int main(int argc, char** argv) {
         } else if (arg == "--allow-any-path") {
             place.any_path = true;
         } else if (arg == "--help" || arg == "-h") {
-            usage();
+            std::fputs(usage_line, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("veklija-headless %s\n", veklija_version);
             return 0;
         } else if (path.empty() && (arg == "-" || arg[0] != '-')) {
             path = arg;
+        } else if (arg[0] == '-' && arg != "-") {
+            const bool takes_value = arg == "--max-seconds" || arg == "--dev-log" || arg == "--output-dir";
+            return usage(takes_value ? arg + " needs a value" : "unknown option '" + arg + "'");
         } else {
-            return usage();
+            return usage("one script at a time: '" + path + "' and '" + arg + "'");
         }
     }
-    if (path.empty()) return usage();
+    if (path.empty()) return usage("no script given");
 
     set_output_program_name("veklija-headless");
     std::unique_ptr<ScriptStream> script;
@@ -129,6 +143,8 @@ int main(int argc, char** argv) {
         if (const std::string warning = recording_warning_for_file(path); !warning.empty())
             std::fprintf(stderr, "%s\n", warning.c_str());
     }
+    // A recording longer than the usual limit plays to its end.
+    if (!limit_given && script->is_recording()) limit_us = std::max(limit_us, script->length_us() + 60000000u);
     damage_graphics_tables(script->setup().damage);
     DevLog log;
     if (!dev_log_path.empty()) {

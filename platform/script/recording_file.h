@@ -10,6 +10,9 @@
 // inherited by child processes, bytes as they are (no text translation);
 // new files get mode 0666 less the umask.
 int open_recording_file(const std::string& path, int flags);
+// Opens a device or a pipe that is written in place. A pipe that no program
+// reads is refused at once (errno ENXIO) rather than waited on for ever.
+int open_recording_device(const std::string& path);
 
 // The recording lock: advisory, held for as long as the descriptor is open,
 // so that two programs recording to one file notice each other.

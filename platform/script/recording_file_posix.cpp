@@ -10,6 +10,15 @@
 
 int open_recording_file(const std::string& path, int flags) { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); }
 
+int open_recording_device(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fd;
+    // Writes wait as any file's do: a pipe's reader sets the pace.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) static_cast<void>(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
+    return fd;
+}
+
 void lock_recording(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
 
 bool recording_locked_by_another(const std::string& path) {

@@ -51,6 +51,8 @@ int open_recording_file(const std::string& path, int flags) {
     return fd;
 }
 
+int open_recording_device(const std::string& path) { return open_recording_file(path, O_WRONLY); }
+
 void lock_recording(int fd) { lock_whole(reinterpret_cast<HANDLE>(_get_osfhandle(fd))); }
 
 bool recording_locked_by_another(const std::string& path) {

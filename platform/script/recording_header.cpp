@@ -1,6 +1,9 @@
 #include "platform/script/recording_header.h"
 
+#include <filesystem>
 #include <fstream>
+
+#include "platform/live/utf8_path.h"
 
 namespace {
 constexpr const char* before_version = "# veklija ";
@@ -29,6 +32,10 @@ std::string recording_warning(const std::string& path, const std::string& first_
 }
 
 std::string recording_warning_for_file(const std::string& path) {
+    // A pipe or a device gives its bytes once, to the reader that plays it:
+    // opened a second time here it would wait for a writer that has gone.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path_from_utf8(path), ec)) return {};
     std::ifstream in(path, std::ios::binary);
     std::string first;
     if (!in || !std::getline(in, first)) return {};

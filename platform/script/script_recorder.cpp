@@ -20,8 +20,19 @@ constexpr std::uint64_t flush_every_us = 1000000;
 constexpr const char* button_names[] = {"left", "right", "middle"};
 constexpr const char* what = "the recording";
 
-std::string another_program(const std::string& path) {
-    return path + " is being recorded by another program right now";
+// Why a recording cannot begin at all, in the player's words.
+std::string cannot_open(const std::string& path, const std::string& target, int error) {
+    const std::filesystem::path folder = path_from_utf8(target).parent_path();
+    const std::string where = folder.empty() ? std::string(".") : utf8_of(folder);
+    switch (error) {
+    case ENOENT: return path + ": there is no folder " + where;
+    case ENOTDIR: return path + ": " + where + " is not a folder";
+    case EACCES:
+    case EPERM: return path + ": the folder " + where + " may not be written (" + std::strerror(error) + ")";
+    case EROFS: return path + ": the folder " + where + " is on a read-only file system";
+    case ENXIO: return path + ": no program is reading from it";
+    default: return path + ": " + std::strerror(error);
+    }
 }
 }  // namespace
 
@@ -32,39 +43,61 @@ bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
     target_ = std::filesystem::is_symlink(p, error) ? utf8_of(std::filesystem::weakly_canonical(p, error)) : path;
     if (target_.empty()) target_ = path;
     if (recording_locked_by_another(target_)) {
-        problem = another_program(path);
+        problem = path + ": it is being recorded by another program right now";
         return false;
     }
     path_ = path;
-    return true;
-}
-
-void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
-    if (path_.empty() || fd_ >= 0 || dead_) return;
+    // Whatever will be written to is opened now, before the window, so a
+    // recording that cannot be made is refused before anything is played.
+    // The target itself is not touched until the session begins.
     struct stat s {};
     direct_ = ::stat(target_.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
     if (direct_) {
         // A device or a pipe is not replaced by a file: it is written to.
-        fd_ = open_recording_file(target_, O_WRONLY);
-        if (fd_ < 0) return failed(std::strerror(errno));
-    } else {
-        const std::filesystem::path folder = path_from_utf8(target_).parent_path();
-        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-            const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".rec";
-            temporary_ = utf8_of(folder.empty() ? std::filesystem::path(name) : folder / name);
-            fd_ = open_recording_file(temporary_, O_WRONLY | O_CREAT | O_EXCL);
-            if (fd_ < 0 && errno != EEXIST) break;
-        }
-        if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && ::access(target_.c_str(), W_OK) == 0) {
-            // A file that may be written in a folder that may not: written
-            // in place, emptied now that the session has begun.
-            temporary_.clear();
-            fd_ = open_recording_file(target_, O_WRONLY | O_TRUNC);
-            direct_ = fd_ >= 0;
-        }
+        if (S_ISDIR(s.st_mode)) return refuse(cannot_open(path, target_, EISDIR), problem);
+        fd_ = open_recording_device(target_);
+        return fd_ >= 0 || refuse(cannot_open(path, target_, errno), problem);
+    }
+    const std::filesystem::path folder = path_from_utf8(target_).parent_path();
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+        const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".rec";
+        temporary_ = utf8_of(folder.empty() ? std::filesystem::path(name) : folder / name);
+        fd_ = open_recording_file(temporary_, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ >= 0) {
+        lock_recording(fd_);
+        return true;
+    }
+    const int cause = errno;
+    temporary_.clear();
+    // A file that may be written in a folder that may not: written in place,
+    // emptied once the session has begun.
+    if ((cause == EACCES || cause == EPERM || cause == EROFS) && ::access(target_.c_str(), W_OK) == 0) {
+        in_place_ = true;
+        return true;
+    }
+    return refuse(cannot_open(path, target_, cause), problem);
+}
+
+bool ScriptRecorder::refuse(const std::string& why, std::string& problem) {
+    problem = why;
+    close();
+    path_.clear();
+    return false;
+}
+
+void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
+    if (path_.empty() || started_ || dead_) return;
+    if (in_place_) {
+        in_place_ = false;
+        fd_ = open_recording_file(target_, O_WRONLY | O_TRUNC);
+        direct_ = fd_ >= 0;
         if (fd_ < 0) return failed(std::strerror(errno));
         lock_recording(fd_);
     }
+    if (fd_ < 0) return;
+    started_ = true;
     const char* adapter_name = adapter == Adapter::vga ? "vga" : adapter == Adapter::ega ? "ega" : "none";
     line("%s\n", recording_header().c_str());
     line("# a session recorded by veklija --record; play it with veklija-headless or veklija --replay\n");
@@ -98,6 +131,8 @@ void ScriptRecorder::failed(const std::string& reason) {
     }
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+    started_ = false;
+    in_place_ = false;
 }
 
 bool ScriptRecorder::replaced() const { return !still_the_file_at(fd_, target_); }
@@ -122,7 +157,7 @@ void ScriptRecorder::flush() {
     if (!temporary_.empty()) {
         // The first flush: the file takes the target's place, unless
         // another program has begun recording there meanwhile.
-        if (recording_locked_by_another(target_)) return failed(another_program(path_));
+        if (recording_locked_by_another(target_)) return failed("another program has begun recording to it");
         if (!replace_file(temporary_, target_)) return failed(std::strerror(errno));
         temporary_.clear();
     } else if (!direct_ && replaced()) {
@@ -138,7 +173,7 @@ void ScriptRecorder::at(std::uint64_t us) {
 }
 
 void ScriptRecorder::input(const TimedInput& e) {
-    if (fd_ < 0 || finished_) return;
+    if (!started_ || fd_ < 0 || finished_) return;
     switch (e.kind) {
     case TimedInput::Kind::key:
         at(e.time_us);
@@ -171,14 +206,14 @@ void ScriptRecorder::input(const TimedInput& e) {
 }
 
 void ScriptRecorder::time_passes(std::uint64_t now_us) {
-    if (fd_ < 0 || finished_ || now_us < flushed_at_us_ + flush_every_us) return;
+    if (!started_ || fd_ < 0 || finished_ || now_us < flushed_at_us_ + flush_every_us) return;
     at(now_us);
     flushed_at_us_ = now_us;
     flush();
 }
 
 void ScriptRecorder::finish(std::uint64_t end_us) {
-    if (fd_ < 0 || finished_) return;
+    if (!started_ || fd_ < 0 || finished_) return;
     at(end_us);
     finished_ = true;
     flush();
@@ -186,10 +221,12 @@ void ScriptRecorder::finish(std::uint64_t end_us) {
 
 void ScriptRecorder::close() {
     if (fd_ >= 0) {
-        flush();
+        if (started_) flush();
         if (fd_ >= 0 && ::close(fd_) != 0) report_output_failure(what, path_, errno);
     }
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+    started_ = false;
+    in_place_ = false;
 }

@@ -5,9 +5,11 @@
 // button masks), each at its virtual microsecond (`at US`); it ends with the
 // time of the close, so that the headless run closes at the same moment.
 //
-// Nothing is created or truncated before the session begins (start()): the
-// lines go to a temporary file beside the target, renamed into place at
-// the first flush, so a start-up that fails leaves the target as it was.
+// The target is not created or truncated before the session begins
+// (start()): the lines go to a temporary file beside it, made when the
+// recording is prepared (so a folder that is missing or may not be written
+// is refused before anything is played) and renamed into place at the
+// first flush, so a start-up that fails leaves the target as it was.
 // Lines are kept in memory and written whole, at least once a second of
 // play, so a crash or a kill loses only the last moment and a reader never
 // meets half a line that a full disk did not cause; after a failed write
@@ -35,11 +37,12 @@ public:
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
     ~ScriptRecorder() override { close(); }
 
-    // Takes the target's name and touches nothing; false with `problem` set
-    // when another program is recording to it now.
+    // Takes the target's name and opens what will be written (the temporary
+    // file, or the device or pipe), leaving the target as it is; false with
+    // `problem` set ("PATH: why") when no recording can be made there.
     bool prepare(const std::string& path, std::string& problem);
     bool is_prepared() const { return !path_.empty(); }
-    bool is_started() const { return fd_ >= 0; }
+    bool is_started() const { return started_ && fd_ >= 0; }
     // The session begins: creates the file and writes the set-up.
     // wall_start_us: the PC's time of day at virtual time 0, microseconds
     // since 1970 (it runs with the clock).
@@ -57,11 +60,14 @@ private:
     void flush();
     void failed(const std::string& reason);
     bool replaced() const;
+    bool refuse(const std::string& why, std::string& problem);
     std::string path_;       // the target as given, for messages
     std::string target_;     // where the file goes (a link followed)
     std::string temporary_;  // until the first flush renames it
     int fd_ = -1;
-    bool direct_ = false;  // a device or a pipe: written in place
+    bool direct_ = false;    // a device or a pipe: written in place
+    bool in_place_ = false;  // the folder may not be written: the target is, at start
+    bool started_ = false;
     bool dead_ = false;    // a write failed: nothing more is written
     std::string pending_;  // whole lines not yet written
     std::uint64_t committed_ = 0;
