@@ -53,9 +53,9 @@ launcher=(wine)
 start_game -- --record "$(windows_path "$folder/session.txt")" --dev-log "$(windows_path "$folder/session.log")"
 # Input at a player's pace (keys 80 ms apart, a button held 80 ms), each
 # move and press waited for until the game has it.
-point() {  # through both screen pixels of the game pixel: a move even if the pointer was there
+point() {  # by way of the next game pixel: a move the game is told of even if the pointer was there
     mark_trace
-    xdotool mousemove --window "$window" $(($1 * 2)) $(($2 * 2))
+    xdotool mousemove --window "$window" $(($1 * 2 + 3)) $(($2 * 2 + 3))
     xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1))
     expect_trace "pointer $1 $2"
 }
