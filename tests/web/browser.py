@@ -180,9 +180,17 @@ class Browser:
                     raise RuntimeError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
-    def js(self, expression, await_promise=False):
-        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=await_promise)
+    def js(self, expression, await_promise=False, timeout=None):
+        """The expression's value. A promise awaited that takes long (work
+        paced by the page's frames) may be given a limit above the usual 60 s."""
+        if timeout is not None:
+            self.ws.settimeout(timeout)
+        try:
+            result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                               awaitPromise=await_promise)
+        finally:
+            if timeout is not None:
+                self.ws.settimeout(60)
         if "exceptionDetails" in result:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")

@@ -566,8 +566,9 @@ class Hardening(Page):
         b.started()  # the title screen drawn, the game asleep until input comes
         before = b.js("veklija.heapInUse()")
         # 300,000 moves: 83 minutes of a mouse at 60 moves a second, over
-        # four times what once filled the heap.
-        sent = b.js(FLOOD_JS.replace("COUNT", "300000").replace("BATCH", "1000"), await_promise=True)
+        # four times what once filled the heap; 300 frames of the page's, 5 s
+        # (a minute and more on two cores busy with other tests).
+        sent = b.js(FLOOD_JS.replace("COUNT", "300000").replace("BATCH", "1000"), await_promise=True, timeout=200)
         # Every batch delivered once a move sent after them has arrived.
         b.js(MOVE_TO_JS.replace("GAME_X", "123").replace("GAME_Y", "321"))
         b.wait_for("(p => p.x === 123 && p.y === 321)(veklija.stateNow().pointer) || veklija.endedWith !== null",
