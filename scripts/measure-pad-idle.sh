@@ -35,9 +35,9 @@ done
 echo plug >&5
 sleep 5
 totals() {
-    local cpu=0 wakes=0 a b c
+    local cpu=0 wakes=0 a c
     for f in /proc/"$pid"/task/*/schedstat; do
-        read -r a b c <"$f"
+        read -r a _ c <"$f"
         cpu=$((cpu + a)); wakes=$((wakes + c))
     done
     echo "$cpu $wakes"

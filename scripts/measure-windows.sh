@@ -15,13 +15,16 @@ zip="$(ls build-windows/veklija-*-windows-x64.zip 2>/dev/null | head -1)"
 [ -n "$zip" ] || { echo "no Windows zip in build-windows/ (scripts/build-windows.sh)"; exit 1; }
 
 work="$(mktemp -d)"
+# shellcheck source=tests/desktop/xvfb.sh
 . tests/desktop/xvfb.sh
+# shellcheck source=tests/windows/windows.sh
 . tests/windows/windows.sh
 cleanup() { stop_wine; stop_xvfb || true; rm -rf "$work"; }
 trap cleanup EXIT
 unpack_zip "$zip"
 kib() { echo "$(( ($(stat -c %s "$1") + 512) / 1024 )) KiB"; }
 setup="${zip%.zip}-setup.exe"
+# shellcheck disable=SC2154 # windows_game, windows_headless: unpack_zip (windows.sh) sets them
 echo "zip: $(kib "$zip"); installer: $([ -f "$setup" ] && kib "$setup" || echo none); veklija.exe $(kib "$windows_game"), veklija-headless.exe $(kib "$windows_headless") (stripped, SDL and the C++ runtime linked in)"
 
 start_xvfb 1024x768

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # source_dir, build_dir: for the sourcing test
 # Shared by the packaging tests: each is run as `bash test_NAME.sh SOURCE_DIR BUILD_DIR`.
 source_dir="$1"
 build_dir="$2"

@@ -2,6 +2,7 @@
 # cpack -G DEB builds a package that lintian finds no error in, with the game
 # in /usr/games and everything a Debian desktop needs beside it.
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 require_tools cpack dpkg-deb dpkg-shlibdeps lintian
 

@@ -2,6 +2,7 @@
 # cmake --install puts the game, its desktop entry, icons, manual page,
 # metadata and licence where a desktop looks for them.
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 
 DESTDIR="$work/root" cmake --install "$build_dir" --prefix /opt/veklija >"$work/install.log" 2>&1 ||

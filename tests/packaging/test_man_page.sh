@@ -3,6 +3,7 @@
 # section a player looks for and every option of the desktop program, the
 # headless runner's with its own options; both mention what they should.
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 require_tools groff man
 

@@ -2,6 +2,7 @@
 # The desktop entry and the AppStream metadata pass their validators, and
 # the metadata names the desktop entry that is installed.
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 require_tools desktop-file-validate appstreamcli
 

@@ -19,6 +19,35 @@ import websocket
 
 WIDTH, HEIGHT = 640, 480
 
+# How long any look waits for what it looks for: a change shows within a
+# frame, but a busy machine (tests side by side on two cores) may show it
+# seconds late.
+WAIT_S = 30
+
+
+def eventually(attempt, done, timeout=WAIT_S, pause=0.05):
+    """attempt() again, pause s apart, until done(its answer) or timeout s
+    have passed; answers the last answer, for the caller to hold against
+    what it wanted (and tell what it got)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = attempt()
+        if done(answer) or time.monotonic() >= deadline:
+            return answer
+        time.sleep(pause)
+
+
+def steady(look, pause=0.5, timeout=WAIT_S):
+    """look()'s answer once two looks pause s apart agree: for what settles
+    (a step under way, input still being taken) rather than becomes something."""
+    looks = [None]
+
+    def again():
+        looks.append(look())
+        return looks[-2] == looks[-1]
+    eventually(again, bool, timeout, pause)
+    return looks[-1]
+
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     isolated = False
@@ -151,9 +180,17 @@ class Browser:
                     raise RuntimeError(f"{method}: {message['error']}")
                 return message.get("result", {})
 
-    def js(self, expression, await_promise=False):
-        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=await_promise)
+    def js(self, expression, await_promise=False, timeout=None):
+        """The expression's value. A promise awaited that takes long (work
+        paced by the page's frames) may be given a limit above the usual 60 s."""
+        if timeout is not None:
+            self.ws.settimeout(timeout)
+        try:
+            result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                               awaitPromise=await_promise)
+        finally:
+            if timeout is not None:
+                self.ws.settimeout(60)
         if "exceptionDetails" in result:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
@@ -204,21 +241,29 @@ class Browser:
         self.wait_for(f"window.veklijaOldPage === undefined && location.href === {json.dumps(url)} && "
                       "document.readyState === 'complete' && window.veklija !== undefined", 30, f"the page {url}")
 
-    def wait_for(self, expression, timeout=30, what=None):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+    def wait_for(self, expression, timeout=WAIT_S, what=None):
+        """Waits until the page's expression is true; answers its value."""
+        def look():
             try:
-                value = self.js(expression)
+                return self.js(expression)
             except RuntimeError:
-                value = None  # the page is still loading
-            if value:
-                return value
-            time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what or expression}")
+                return None  # the page is still loading
+        value = eventually(look, bool, timeout)
+        if not value:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what or expression}")
+        return value
 
-    def started(self, timeout=30):
-        """Waits until the title screen has been presented."""
+    def started(self, timeout=WAIT_S):
+        """Waits until the first picture has been presented and the game has
+        gone on to wait (for input, on the title screen, or for a frame):
+        what it drew on its way up is drawn, and input finds it listening."""
         self.wait_for("window.veklija && veklija.presents > 0", timeout, "the first frame")
+        self.wait_for("veklija.sleeps > 0", timeout, "the game to wait after its first frame")
+
+    def pointer_at(self, x, y, what=None):
+        """Waits until the page has presented its pointer at the game pixel x, y."""
+        self.wait_for(f"(p => p.visible && p.x === {x} && p.y === {y})(veklija.pointer)", WAIT_S,
+                      what or f"the pointer drawn at {x},{y}")
 
     # --- input ----------------------------------------------------------------------------
     def key(self, key, code=None, key_code=0, text=None, modifiers=0):

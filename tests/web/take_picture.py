@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Site  # noqa: E402
+from browser import HEIGHT, WIDTH, Browser, Site  # noqa: E402
 
 phone = "--phone" in sys.argv[3:]
 site = Site(sys.argv[1])
@@ -25,12 +25,13 @@ try:
         r = browser.js("(r => [r.left + r.width / 2, r.top + r.height / 2])"
                        "(document.querySelector('[data-key=Enter]').getBoundingClientRect())")
         browser.touch("touchStart", *r)
-        time.sleep(0.05)
+        time.sleep(0.05)  # a finger's tap lasts a moment
         browser.touch("touchEnd")
-        time.sleep(6)
+        browser.wait_for("veklija.virtualMs >= 6000", what="six seconds of play")
     else:
         browser.mouse("mouseMoved", 700, 420)
-        time.sleep(1)
+        r = browser.js("veklija.layout()")
+        browser.pointer_at(int((700 - r["left"]) * WIDTH / r["width"]), int((420 - r["top"]) * HEIGHT / r["height"]))
     browser.screenshot(sys.argv[2])
 finally:
     browser.close()

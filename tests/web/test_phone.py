@@ -22,6 +22,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_web  # noqa: E402
+try:
+    from browser import WAIT_S, eventually, steady
+except ImportError:
+    pass  # told by test_web.MISSING: the test is skipped
 from test_web import MISSING, Page, headless  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -88,7 +92,6 @@ class PhonePage(Page):
         self.browser.phone(width, height)
         self.browser.open(self.site.url(query))
         self.browser.started()
-        time.sleep(0.5)
 
     def picture(self):
         return self.browser.js("veklija.layout()")
@@ -104,69 +107,79 @@ class PhonePage(Page):
     def press(self, key, hold_s=0.05):
         x, y = self.centre_of(key)
         self.browser.touch("touchStart", x, y)
-        time.sleep(hold_s)
+        time.sleep(hold_s)  # a finger's tap lasts a moment (a hold, for the d-pad's repeats)
         self.browser.touch("touchEnd")
-
-    def settle(self, seconds=0.4):
-        time.sleep(seconds)
 
     def state(self):
         return self.browser.js("veklija.stateNow()")
 
     def assertScreen(self, expected, what):
-        self.settle()
-        self.assertSamePicture(self.browser.frame(), test_web.mask_pointer(expected, self.browser.js("veklija.pointer")),
-                               what)
+        """The frame, pointer aside, is `expected`, and the screen canvas shows
+        it (both looked at again until they do)."""
+        self.assertCanvasShows(expected, what)
         # What the player sees, the frame drawn a changed rectangle at a time
         # onto the screen at its whole multiple, is that frame pixel for pixel.
-        self.assertEqual(self.browser.js(SCREEN_AGAINST_FRAME), 0, f"{what}: the screen canvas differs from the frame")
+        differ = eventually(lambda: self.browser.js(SCREEN_AGAINST_FRAME), lambda n: n == 0)
+        self.assertEqual(differ, 0, f"{what}: the screen canvas differs from the frame")
+
+    def wait_for_cursor(self, row, col, what):
+        self.browser.wait_for(f"(s => s.cursor_row === {row} && s.cursor_col === {col})(veklija.stateNow())",
+                              WAIT_S, f"{what}: the cursor at row {row}, column {col}")
 
 
 # --- layout ------------------------------------------------------------------------------
 
 class PhoneLayout(PhonePage):
-    def check_layout(self, width, height, insets=(0, 0, 0, 0)):
-        """insets: the safe area's left, top, right and bottom insets."""
+    def layout_problems(self, width, height, insets):
+        """What is wrong with the page's layout on this phone (nothing: [])."""
         pic = self.picture()
         inner = self.browser.js("[innerWidth, innerHeight]")
-        self.assertEqual(inner, [width, height], "the page is laid out at the phone's width, not zoomed")
+        if inner != [width, height]:
+            return [f"the page is laid out at {inner}, not the phone's {width} x {height} (zoomed?)"]
+        problems = []
+        def expect(ok, problem):
+            if not ok:
+                problems.append(problem)
         left, top, right, bottom = insets[0], insets[1], width - insets[2], height - insets[3]
         # Whole on screen, clear of notches and corners...
-        self.assertGreaterEqual(pic["left"], left)
-        self.assertGreaterEqual(pic["top"], top)
-        self.assertLessEqual(pic["left"] + pic["width"], right)
-        self.assertLessEqual(pic["top"] + pic["height"], bottom)
-        self.assertAlmostEqual(pic["width"] * 3, pic["height"] * 4, delta=0.1)
+        expect(pic["left"] >= left and pic["top"] >= top and pic["left"] + pic["width"] <= right and
+               pic["top"] + pic["height"] <= bottom, f"the picture {pic} is not within {(left, top, right, bottom)}")
+        expect(abs(pic["width"] * 3 - pic["height"] * 4) <= 0.1, f"the picture {pic} is not 4:3")
         # ...and as large as the controls leave room for (150 CSS px each
         # side held sideways, 230 below upright): to a device pixel's rounding.
         if width > height:
             largest = min(bottom - top, (right - left - 2 * 150) * 3 / 4)
-            self.assertGreaterEqual(pic["height"], largest - 4 / 3)
+            expect(pic["height"] >= largest - 4 / 3, f"the picture {pic} is less than {largest} high")
         else:
             largest = min(right - left, (bottom - top - 230) * 4 / 3)
-            self.assertGreaterEqual(pic["width"], largest - 4 / 3)
+            expect(pic["width"] >= largest - 4 / 3, f"the picture {pic} is less than {largest} wide")
         controls = self.controls()
-        self.assertEqual(sorted(c["key"] for c in controls), sorted(CONTROLS + ["fullscreen"]))
+        keys = sorted(c["key"] for c in controls)
+        expect(keys == sorted(CONTROLS + ["fullscreen"]), f"the controls are {keys}")
         for c in controls:
-            with self.subTest(control=c["key"], phone=(width, height)):
-                self.assertTrue(c["shown"], f"{c['key']} is visible and takes a touch at its centre")
-                if c["key"] != "fullscreen":
-                    self.assertTrue(c["label"], "each control says what it does")
-                apart = (c["right"] <= pic["left"] or c["left"] >= pic["left"] + pic["width"] or
-                         c["bottom"] <= pic["top"] or c["top"] >= pic["top"] + pic["height"])
-                self.assertTrue(apart, f"{c['key']} {c} lies over the picture {pic}")
-                self.assertGreaterEqual(c["left"], left)
-                self.assertGreaterEqual(c["top"], top)
-                self.assertLessEqual(c["right"], right)
-                self.assertLessEqual(c["bottom"], bottom)
-        if width > height:
+            name = c["key"]
+            expect(c["shown"], f"{name} is not visible or takes no touch at its centre")
+            expect(name == "fullscreen" or c["label"], f"{name} does not say what it does")
+            apart = (c["right"] <= pic["left"] or c["left"] >= pic["left"] + pic["width"] or
+                     c["bottom"] <= pic["top"] or c["top"] >= pic["top"] + pic["height"])
+            expect(apart, f"{name} {c} lies over the picture {pic}")
+            expect(c["left"] >= left and c["top"] >= top and c["right"] <= right and c["bottom"] <= bottom,
+                   f"{name} {c} is not within {(left, top, right, bottom)}")
+        if width > height and keys == sorted(CONTROLS + ["fullscreen"]):
             # Beside the picture: the d-pad on the left, the keys on the right.
             up = next(c for c in controls if c["key"] == "Up")
             enter = next(c for c in controls if c["key"] == "Enter")
-            self.assertLessEqual(up["right"], pic["left"])
-            self.assertGreaterEqual(enter["left"], pic["left"] + pic["width"])
-        else:
-            self.assertTrue(all(c["top"] >= pic["top"] + pic["height"] for c in controls), "below it upright")
+            expect(up["right"] <= pic["left"], f"the d-pad {up} is not left of the picture {pic}")
+            expect(enter["left"] >= pic["left"] + pic["width"], f"Enter {enter} is not right of the picture {pic}")
+        elif width <= height:
+            expect(all(c["top"] >= pic["top"] + pic["height"] for c in controls), "the controls are not below it upright")
+        return problems
+
+    def check_layout(self, width, height, insets=(0, 0, 0, 0)):
+        """insets: the safe area's left, top, right and bottom insets. Looked
+        at again until the page has laid itself out for the phone."""
+        problems = eventually(lambda: self.layout_problems(width, height, insets), lambda p: not p)
+        self.assertEqual(problems, [], f"the layout on a {width} x {height} phone")
 
     def test_both_orientations_and_a_turn_of_the_phone(self):
         for width, height in PHONES:
@@ -177,7 +190,6 @@ class PhoneLayout(PhonePage):
         for width, height in reversed(PHONES):
             with self.subTest(turned=(width, height)):
                 self.browser.phone(width, height)
-                time.sleep(0.4)
                 self.check_layout(width, height)
 
     def test_safe_area_insets_are_kept_clear(self):
@@ -189,7 +201,6 @@ class PhoneLayout(PhonePage):
                                   insets=dict(zip(("left", "top", "right", "bottom"), insets)))
                 self.browser.open(self.site.url("?seed=5"))
                 self.browser.started()
-                time.sleep(0.5)
                 self.check_layout(width, height, insets)
 
     def test_controls_give_way_to_a_keyboard_and_come_back_at_a_touch(self):
@@ -199,20 +210,20 @@ class PhoneLayout(PhonePage):
                 self.on_phone(width, height)
                 beside = self.picture()
                 b.key("Shift", key_code=16)
-                b.wait_for("document.getElementById('touch').hidden", 5, "the controls to go")
-                time.sleep(0.3)
-                self.assertFalse(any(c["shown"] for c in self.controls() if c["key"] != "fullscreen"))
+                b.wait_for("document.getElementById('touch').hidden", WAIT_S, "the controls to go")
+                shown = eventually(lambda: [c["key"] for c in self.controls() if c["shown"] and c["key"] != "fullscreen"],
+                                   lambda keys: not keys)
+                self.assertEqual(shown, [], "no control is shown")
                 # The picture is then the largest 4:3 of the whole screen, in its middle.
-                alone = self.picture()
                 w = min(width, height * 4 / 3)
+                alone = eventually(self.picture, lambda pic: abs(pic["width"] - w) <= 4 / 3)
                 self.assertAlmostEqual(alone["width"], w, delta=4 / 3)
                 self.assertAlmostEqual(alone["left"] + alone["width"] / 2, width / 2, delta=1)
                 self.assertAlmostEqual(alone["top"] + alone["height"] / 2, height / 2, delta=1)
                 # On the picture: a click, and the controls come back after it.
                 b.tap(alone["left"] + alone["width"] / 2, alone["top"] + 10)
-                b.wait_for("!document.getElementById('touch').hidden", 5, "the controls to come back")
-                time.sleep(0.3)
-                self.assertEqual(self.picture(), beside)
+                b.wait_for("!document.getElementById('touch').hidden", WAIT_S, "the controls to come back")
+                self.assertEqual(eventually(self.picture, lambda pic: pic == beside), beside)
 
     def test_a_desktop_window_shows_no_touch_controls(self):
         self.browser.open(self.site.url())
@@ -226,8 +237,9 @@ class PhoneLayout(PhonePage):
         for w, h in [(1280, 960), (1000, 500), (640, 700), (800, 600)]:
             with self.subTest(window=(w, h)):
                 b.viewport(w, h)
-                time.sleep(0.3)
-                pic = self.picture()
+                b.wait_for(f"innerWidth === {w} && innerHeight === {h}", WAIT_S, f"a window of {w} x {h}")
+                # Laid out for it: the picture as large as the window lets it be.
+                pic = eventually(self.picture, lambda pic: abs(pic["width"] - min(w, h * 4 / 3)) <= 4)
                 r = b.js("(r => ({left: r.left, top: r.top, right: r.right, bottom: r.bottom}))"
                          "(document.getElementById('fullscreen').getBoundingClientRect())")
                 over = not (r["right"] <= pic["left"] or r["left"] >= pic["left"] + pic["width"] or
@@ -235,15 +247,16 @@ class PhoneLayout(PhonePage):
                 visibility = "getComputedStyle(document.getElementById('fullscreen')).visibility"
                 if over:
                     # No room beside the picture: it shows only while the mouse moves.
-                    b.wait_for(f"{visibility} === 'hidden'", 3, "the button hidden while the mouse rests")
+                    b.wait_for(f"{visibility} === 'hidden'", WAIT_S, "the button hidden while the mouse rests")
                     b.mouse("mouseMoved", r["left"] + 3, r["top"] + 3)
-                    time.sleep(0.3)
-                    self.assertEqual(b.js("getComputedStyle(document.getElementById('fullscreen')).visibility"),
-                                     "visible")
-                    b.wait_for("getComputedStyle(document.getElementById('fullscreen')).visibility === 'hidden'",
-                               5, "the button to fade")
+                    b.wait_for(f"{visibility} === 'visible'", WAIT_S, "the button shown while the mouse moves")
+                    b.wait_for(f"{visibility} === 'hidden'", WAIT_S, "the button to fade")
                 else:
-                    time.sleep(0.7)
+                    # Beside the picture it never fades: no fade is under way
+                    # or to come (the class that fades it is not set).
+                    b.wait_for("document.getElementById('fullscreen').getAnimations().length === 0", WAIT_S,
+                               "the button's transitions to end")
+                    self.assertFalse(b.js("document.getElementById('fullscreen').classList.contains('over-picture')"))
                     self.assertEqual(b.js(visibility), "visible")
 
 
@@ -284,6 +297,7 @@ class TouchGame(PhonePage):
         x1, y1 = self.centre_of(first)
         x2, y2 = self.centre_of(second)
         b = self.browser
+        # At a thumb's pace: a moment on the first, a slide, a moment on the second.
         b.touch("touchStart", x1, y1)
         time.sleep(0.1)
         for i in range(1, 6):
@@ -300,19 +314,27 @@ class TouchGame(PhonePage):
         K = {"Up": [72, 1], "Down": [80, 1], "Left": [75, 1], "Right": [77, 1]}
         cases = [(0, 0, []), (0.7, -0.7, ["Up", "Right"]), (-0.7, 0.7, ["Down", "Left"]), (0.9, 0.1, ["Right"]),
                  (-0.1, -0.9, ["Up"]), (-0.7, -0.7, ["Up", "Left"])]
+
+        def touch_at(dx, dy):
+            b.touch("touchStart", cx + dx * radius * 0.8, cy + dy * radius * 0.8)
+            time.sleep(0.05)  # a finger's tap lasts a moment
+            b.touch("touchEnd")
+
         for dx, dy, keys in cases:
             with self.subTest(at=(dx, dy)):
                 before = len(b.js("veklija.keys"))
-                b.touch("touchStart", cx + dx * radius * 0.8, cy + dy * radius * 0.8)
-                time.sleep(0.05)
-                b.touch("touchEnd")
-                time.sleep(0.1)
-                self.assertEqual(b.js("veklija.keys")[before:], [K[k] for k in keys])
+                touch_at(dx, dy)
+                # Then a tap on Down alone: once its key has come, all the
+                # first touch gave has come too (the centre's nothing as well).
+                touch_at(0, 0.9)
+                wanted = [K[k] for k in keys] + [K["Down"]]
+                got = eventually(lambda: b.js("veklija.keys")[before:], lambda got: len(got) >= len(wanted))
+                self.assertEqual(got, wanted)
 
 
 def wait_in_play(test):
     test.browser.wait_for("(s => s.falling.flat().some(v => v !== 0) || s.board.flat().some(v => v !== 0))"
-                          "(veklija.stateNow())", 10, "the game to start")
+                          "(veklija.stateNow())", WAIT_S, "the game to start")
 
 
 def play_a_game(test, press, hold, slide):
@@ -331,18 +353,19 @@ def play_a_game(test, press, hold, slide):
     col, row = s["cursor_col"], s["cursor_row"]
     target_col = 0 if col > 0 else 1
     press("Left" if target_col < col else "Right")
-    b.wait_for(f"veklija.stateNow().cursor_col === {col - 1 if target_col < col else col + 1}", 5, "one step")
+    b.wait_for(f"veklija.stateNow().cursor_col === {col - 1 if target_col < col else col + 1}", WAIT_S, "one step")
     row = test.state()["cursor_row"]
     hold("Down", 0.9)  # 500 ms to the first repeat, then every 33 ms
-    time.sleep(0.2)
-    moved = test.state()["cursor_row"] - row
+    moved = eventually(lambda: test.state()["cursor_row"] - row, lambda moved: moved > 2)
     test.assertGreater(moved, 2, "a held direction repeats")
+    # Let go: the last repeats taken once the cursor has come to rest.
+    steady(lambda: test.state()["cursor_row"])
     s = test.state()
     slide("Up", "Right")
-    time.sleep(0.3)
-    after = test.state()
-    test.assertEqual(after["cursor_row"], s["cursor_row"] - 1, "the slide pressed Up")
-    test.assertEqual(after["cursor_col"], min(s["cursor_col"] + 1, 5), "and then Right")
+    row, col = s["cursor_row"] - 1, min(s["cursor_col"] + 1, 5)
+    after = eventually(test.state, lambda after: (after["cursor_row"], after["cursor_col"]) == (row, col))
+    test.assertEqual(after["cursor_row"], row, "the slide pressed Up")
+    test.assertEqual(after["cursor_col"], col, "and then Right")
     # Destroy: the cursor onto a block at rest, then Enter.
     test.browser.wait_for("veklija.stateNow().board.some(column => column[11] !== 0)", 30, "a block at the bottom")
     board = test.state()["board"]
@@ -354,30 +377,27 @@ def play_a_game(test, press, hold, slide):
         step = ("Down" if s["cursor_row"] < r else "Up") if s["cursor_row"] != r else \
                ("Right" if s["cursor_col"] < c else "Left")
         press(step)
-        time.sleep(0.15)
+        row, col = s["cursor_row"] + {"Down": 1, "Up": -1}.get(step, 0), s["cursor_col"] + {"Right": 1, "Left": -1}.get(step, 0)
+        test.wait_for_cursor(row, col, step)
     s = test.state()
     test.assertEqual((s["cursor_row"], s["cursor_col"]), (r, c), "the cursor on the block")
     vek = s["vek_points"]
     press("Enter")
-    b.wait_for(f"veklija.stateNow().vek_points < {vek}", 5, "a block destroyed (a Vek point spent)")
+    b.wait_for(f"veklija.stateNow().vek_points < {vek}", WAIT_S, "a block destroyed (a Vek point spent)")
     # Pause and resume by Tab: nothing falls while paused.
     press("Tab")
-    time.sleep(0.5)
-    held = json.dumps([test.state()[k] for k in ("falling", "board", "fall_timer", "step_count")])
+    # Paused once two looks half a second apart agree (never, and this fails below)...
+    held = steady(lambda: json.dumps([test.state()[k] for k in ("falling", "board", "fall_timer", "step_count")]))
+    # ...and it stays so: wall time passing is what is tested.
     time.sleep(1.0)
     test.assertEqual(json.dumps([test.state()[k] for k in ("falling", "board", "fall_timer", "step_count")]), held,
                      "paused")
     press("Tab")
     b.wait_for(f"JSON.stringify([veklija.stateNow()].map(s => [s.falling, s.board, s.fall_timer, s.step_count])[0])"
-               f" !== {json.dumps(held)}", 5, "the game to go on")
+               f" !== {json.dumps(held)}", WAIT_S, "the game to go on")
     # End by Esc: back at the title.
     press("Esc")
     expected = screens_by_runner({"title": TITLE})["title"]
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        time.sleep(0.3)
-        if test_web.differing_pixels(b.frame(), test_web.mask_pointer(expected, b.js("veklija.pointer"))) == 0:
-            break
     test.assertScreen(expected, "back at the title")
     test.assertIsNone(b.js("veklija.endedWith"), "the program goes on")
 
@@ -400,37 +420,52 @@ PAD_BUTTONS = {"A": 0, "B": 1, "X": 2, "Y": 3, "LB": 4, "RB": 5, "LT": 6, "RT": 
 
 
 class PadGame(PhonePage):
+    def change_pad(self, change, what):
+        """Changes the test pad by the JavaScript `change`, and waits until the
+        page has read the pad so changed (each read that finds a change counts)."""
+        read = self.browser.js(f"(() => {{ const read = veklija.padStates; {change}; testPad.timestamp++; return read; }})()")
+        self.browser.wait_for(f"veklija.padStates > {read}", WAIT_S, f"the page to read {what}")
+
     def set_button(self, name, down):
         i = PAD_BUTTONS[name]
-        self.browser.js(f"testPad.buttons[{i}] = {{ pressed: {str(down).lower()}, touched: {str(down).lower()}, "
-                        f"value: {1 if down else 0} }}; testPad.timestamp++")
+        self.change_pad(f"testPad.buttons[{i}] = {{ pressed: {str(down).lower()}, touched: {str(down).lower()}, "
+                        f"value: {1 if down else 0} }}", f"{name} {'pressed' if down else 'let go'}")
 
     def pad(self, name, hold_s=0.1):
         self.set_button(name, True)
-        time.sleep(hold_s)
+        time.sleep(hold_s)  # a press lasts a moment
         self.set_button(name, False)
-        time.sleep(0.1)
 
     def stick(self, x, y):
-        self.browser.js(f"testPad.axes[0] = {x}; testPad.axes[1] = {y}; testPad.timestamp++")
+        self.change_pad(f"testPad.axes[0] = {x}; testPad.axes[1] = {y}", f"the stick at {x}, {y}")
+
+    def animation_frames(self, count):
+        """Waits until the browser has drawn `count` more animation frames."""
+        start = self.browser.js("animationFrames")
+        self.browser.wait_for(f"animationFrames >= {start + count}", WAIT_S, f"{count} animation frames")
 
     def test_pads_are_read_each_frame_only_while_one_is_there(self):
         b = self.browser
+        # The reads counted, and the animation frames in which the page
+        # could have read them (counted by a loop of the test's own).
         b.before_load(FAKE_PAD + "window.padReads = 0; const read = navigator.getGamepads;"
-                      "navigator.getGamepads = () => { window.padReads++; return read(); };")
+                      "navigator.getGamepads = () => { window.padReads++; return read(); };"
+                      "window.animationFrames = 0;"
+                      "(function count() { animationFrames++; requestAnimationFrame(count); })();")
         self.on_phone(844, 390)
         idle = b.js("padReads")
-        time.sleep(1)
+        self.animation_frames(30)
         self.assertEqual(b.js("padReads"), idle, "with no pad nothing reads them")
         b.js("testPadPlugged = true; window.dispatchEvent(new Event('gamepadconnected'))")
-        b.wait_for("document.getElementById('touch').hidden", 5, "the pad to be taken")
-        start = b.js("padReads")
-        time.sleep(1)
-        self.assertGreater(b.js("padReads") - start, 20, "a pad there is read each animation frame")
+        b.wait_for("document.getElementById('touch').hidden", WAIT_S, "the pad to be taken")
+        start, frames = b.js("[padReads, animationFrames]")
+        self.animation_frames(30)
+        reads, frames = b.js("padReads") - start, b.js("animationFrames") - frames
+        self.assertGreaterEqual(reads, frames - 2, "a pad there is read each animation frame")
         b.js("testPadPlugged = false; window.dispatchEvent(new Event('gamepaddisconnected'))")
-        time.sleep(0.3)
+        self.animation_frames(2)  # the frame whose read finds the pad gone
         gone = b.js("padReads")
-        time.sleep(1)
+        self.animation_frames(30)
         self.assertEqual(b.js("padReads"), gone, "once it has gone, nothing reads them again")
 
     def test_a_game_by_pad_alone(self):
@@ -440,7 +475,7 @@ class PadGame(PhonePage):
         self.on_phone(844, 390)
         self.assertFalse(b.js("document.getElementById('touch').hidden"), "a phone shows its touch controls")
         b.js("testPadPlugged = true; window.dispatchEvent(new Event('gamepadconnected'))")
-        b.wait_for("document.getElementById('touch').hidden", 5, "the touch controls to give way to the pad")
+        b.wait_for("document.getElementById('touch').hidden", WAIT_S, "the touch controls to give way to the pad")
         help_text = b.js("document.getElementById('pad-help').hidden ? '' : document.getElementById('pad-help').textContent")
         for words in ("A Enter", "Start pause", "left shoulder sound (S)", "right shoulder level (L)",
                       "either trigger falling blocks (D)"):
@@ -468,18 +503,17 @@ class PadGame(PhonePage):
             # The stick this time: its direction held past the dead zone.
             x, y = {"Down": (0, 1), "Up": (0, -1), "Left": (-1, 0), "Right": (1, 0)}[key]
             self.stick(x * 0.9, y * 0.9)
-            time.sleep(seconds)
+            time.sleep(seconds)  # held that long: the repeats come with the time
             self.stick(0.2, 0.2)  # resting a little off centre: let go
-            time.sleep(0.1)
 
         def slide(first, second):
+            # At a thumb's pace, each step read by the page.
             self.set_button(names[first], True)
             time.sleep(0.1)
             self.set_button(names[second], True)
             self.set_button(names[first], False)
             time.sleep(0.1)
             self.set_button(names[second], False)
-            time.sleep(0.1)
 
         play_a_game(self, press, hold, slide)
         self.assertGreater(b.js("veklija.padStates"), 10)
@@ -496,7 +530,7 @@ class Offline(Page):
 
     def controlled(self):
         self.browser.wait_for("navigator.serviceWorker.controller !== null && "
-                              "navigator.serviceWorker.controller.state === 'activated'", 20,
+                              "navigator.serviceWorker.controller.state === 'activated'", WAIT_S,
                               "the service worker to take the page")
         return self.browser.js("caches.keys()", await_promise=True)
 
@@ -514,15 +548,14 @@ class Offline(Page):
         # From the device the page is isolated by the service worker: the game runs in its worker.
         self.assertTrue(b.js("crossOriginIsolated && veklija.inWorker"), "the page from the device runs the game in a worker")
         expected = screens_by_runner({"title": TITLE})["title"]
-        time.sleep(0.6)
-        self.assertSamePicture(b.frame(), test_web.mask_pointer(expected, b.js("veklija.pointer")), "title offline")
+        self.assertCanvasShows(expected, "title offline")
         b.char(" ")
         wait_in_play(self)
         # "Start again" after the end reloads from the device too.
         b.key("Escape", key_code=27)
-        time.sleep(0.3)
+        self.assertCanvasShows(expected, "the title after the game")
         b.key("Escape", key_code=27)
-        b.wait_for("veklija.endedWith === 0", 10, "the end")
+        b.wait_for("veklija.endedWith === 0", WAIT_S, "the end")
         b.js("window.veklijaOldPage = true; document.getElementById('again').click()")
         b.wait_loaded(url)
         b.started()
@@ -546,7 +579,7 @@ class Offline(Page):
             os.utime(os.path.join(self.site.dir, name), (later, later))
         presents = b.js("veklija.presents")
         b.js("navigator.serviceWorker.getRegistration().then(r => r.update())", await_promise=True)
-        b.wait_for("!document.getElementById('update').hidden", 20, "the new version to be offered")
+        b.wait_for("!document.getElementById('update').hidden", WAIT_S, "the new version to be offered")
         self.assertIn("A new version is ready", b.js("document.getElementById('update').textContent"))
         # The running game is left alone meanwhile: same page, its old files.
         self.assertIsNone(b.js("window.veklijaOldPage === undefined ? null : 1"))

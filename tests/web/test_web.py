@@ -22,7 +22,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 try:
-    from browser import Browser, Site, differing_pixels, mask_pointer, png_rgb, rgb_of, WIDTH, HEIGHT
+    from browser import (WAIT_S, Browser, Site, differing_pixels, eventually, steady, mask_pointer, png_rgb, rgb_of,
+                         WIDTH, HEIGHT)
     MISSING = None
 except ImportError as e:  # Debian's python3-websocket drives the browser
     MISSING = str(e)
@@ -30,18 +31,6 @@ except ImportError as e:  # Debian's python3-websocket drives the browser
 HEADLESS = None
 BUILD = None
 PIT_HZ = 1193181
-
-
-def eventually(attempt, done, timeout=10, pause=0.1):
-    """attempt() again, pause s apart, until done(its answer) or timeout s
-    have passed; answers the last answer. A change shows within a frame, but
-    a busy machine (tests side by side on two cores) may show it late."""
-    deadline = time.monotonic() + timeout
-    while True:
-        answer = attempt()
-        if done(answer) or time.monotonic() >= deadline:
-            return answer
-        time.sleep(pause)
 
 
 def headless(script, shots=(), states=(), dev_log=None):
@@ -97,7 +86,7 @@ class Page(unittest.TestCase):
         self.assertEqual(differing_pixels(web, expected), 0, f"{what}: pixels differ")
 
     def assertCanvasShows(self, expected, what):
-        """The presented picture, pointer aside, is `expected` (looked at again until it is, or 10 s)."""
+        """The presented picture, pointer aside, is `expected` (looked at again until it is)."""
         def look():
             pointer = self.browser.js("veklija.pointer")
             return self.browser.frame(), mask_pointer(expected, pointer)
@@ -209,7 +198,7 @@ class ScriptedGame(Page):
         b.started()
         b.key("Shift", key_code=16)  # unlocks the audio
         b.wait_for("veklija.states['rested.json'] !== undefined", 60, "the silence")
-        state = eventually(lambda: b.js("veklija.audioState()"), lambda s: s == "resting", timeout=5)
+        state = eventually(lambda: b.js("veklija.audioState()"), lambda s: s == "resting")
         self.assertEqual(state, "resting", "in silence the audio context rests")
         self.assertGreaterEqual(b.js("veklija.audioRests"), 1)
         b.wait_for("veklija.states['end.json'] !== undefined", 60, "the second sweep")
@@ -283,7 +272,7 @@ class Input(Page):
         expected = [[72, 1], [80, 1], [75, 1], [77, 1], [71, 1], [79, 1], [73, 1], [81, 1], [82, 1],
                     [83, 1], [59, 1], [68, 1], [9, 0], [15, 1], [8, 0], [13, 0], [1, 0], [45, 1], [113, 0],
                     [80, 1], [80, 1], [80, 1]]
-        b.wait_for(f"veklija.keys.length >= {len(expected)}", 10)
+        b.wait_for(f"veklija.keys.length >= {len(expected)}")
         self.assertEqual(b.js("veklija.keys"), expected)
         # The browser does not act on them (scroll, move focus, open help)...
         prevented = b.js("prevented")
@@ -298,19 +287,19 @@ class Input(Page):
         b = self.browser
         b.char(" ")
         b.wait_for("veklija.stateNow().falling.flat().some(v => v !== 0) || "
-                   "veklija.stateNow().board.flat().some(v => v !== 0)", 10, "the game to start")
+                   "veklija.stateNow().board.flat().some(v => v !== 0)", WAIT_S, "the game to start")
         start = b.js("veklija.stateNow()")
-        for key, vk in [("ArrowRight", 39), ("ArrowRight", 39), ("ArrowDown", 40)]:
+        col, row = start["cursor_col"], start["cursor_row"]
+        for key, vk, col, row in [("ArrowRight", 39, col + 1, row), ("ArrowRight", 39, col + 2, row),
+                                  ("ArrowDown", 40, col + 2, row + 1)]:
             b.key(key, key_code=vk)
-            time.sleep(0.1)
-        b.wait_for(f"veklija.stateNow().cursor_col === {start['cursor_col'] + 2}", 5, "two steps right")
-        self.assertEqual(b.js("veklija.stateNow().cursor_row"), start["cursor_row"] + 1)
+            b.wait_for(f"(s => s.cursor_col === {col} && s.cursor_row === {row})(veklija.stateNow())",
+                       what=f"{key} to move the cursor to column {col}, row {row}")
 
     def check_click(self, name, at, expected_script, tap=False):
         _, shots, _ = headless(expected_script, shots=["final.png"])
         self.browser.open(self.site.url("?seed=5"))
         self.browser.started()
-        time.sleep(0.6)
         r = self.browser.js("veklija.layout()")
         x = r["left"] + (at[0] + 0.5) * r["width"] / WIDTH
         y = r["top"] + (at[1] + 0.5) * r["height"] / HEIGHT
@@ -329,9 +318,8 @@ class Input(Page):
     def test_click_elsewhere_starts_a_game(self):
         self.browser.open(self.site.url("?seed=5"))
         self.browser.started()
-        time.sleep(0.5)
         self.browser.click(100, 900)
-        self.browser.wait_for("veklija.stateNow().falling.flat().some(v => v !== 0)", 10, "the game to start")
+        self.browser.wait_for("veklija.stateNow().falling.flat().some(v => v !== 0)", what="the game to start")
 
     def test_tap_on_a_scaled_page(self):
         self.browser.viewport(1000, 700)
@@ -366,25 +354,25 @@ class Scaling(Page):
                     x = r["left"] + (px + 0.5) * r["width"] / WIDTH
                     y = r["top"] + (py + 0.5) * r["height"] / HEIGHT
                     b.mouse("mouseMoved", x, y)
-                    b.wait_for(f"(p => p.x === {px} && p.y === {py})(veklija.stateNow().pointer)", 5,
+                    b.wait_for(f"(p => p.x === {px} && p.y === {py})(veklija.stateNow().pointer)", WAIT_S,
                                f"the pointer at {px},{py}")
                 # Outside the picture the pointer stays at the edge.
                 b.mouse("mouseMoved", 0, 0)
-                b.wait_for("(p => p.x === 0 && p.y === 0)(veklija.stateNow().pointer)", 5, "the corner")
+                b.wait_for("(p => p.x === 0 && p.y === 0)(veklija.stateNow().pointer)", WAIT_S, "the corner")
 
     def test_fullscreen_by_alt_enter_and_by_the_button(self):
         b = self.browser
         b.open(self.site.url())
         b.started()
         b.key("Enter", key_code=13, modifiers=1)  # Alt+Enter
-        b.wait_for("!!document.fullscreenElement", 5, "fullscreen")
+        b.wait_for("!!document.fullscreenElement", WAIT_S, "fullscreen")
         self.assertEqual(b.js("veklija.keys"), [], "Alt+Enter is the page's, not the game's")
         b.key("Enter", key_code=13, modifiers=1)
-        b.wait_for("!document.fullscreenElement", 5, "a window again")
+        b.wait_for("!document.fullscreenElement", WAIT_S, "a window again")
         r = b.js("(r => [r.left + r.width / 2, r.top + r.height / 2])"
                  "(document.getElementById('fullscreen').getBoundingClientRect())")
         b.click(*r)
-        b.wait_for("!!document.fullscreenElement", 5, "fullscreen from the button")
+        b.wait_for("!!document.fullscreenElement", WAIT_S, "fullscreen from the button")
 
     def test_whole_multiple_is_nearest_neighbour(self):
         b = self.browser
@@ -410,24 +398,19 @@ class Pacing(Page):
         b.open(self.site.url("?seed=3"))
         b.started()
         b.char(" ")  # a game in play: blocks fall as time passes
-        b.wait_for("veklija.virtualMs > 1000", 10, "a second of play")
+        b.wait_for("veklija.virtualMs > 1000", WAIT_S, "a second of play")
         other = b.hide()
-        b.wait_for("document.hidden", 5, "the page to be hidden")
+        b.wait_for("document.hidden", WAIT_S, "the page to be hidden")
         # Its last step may still be under way: held once two looks half a
         # second apart agree (never, and this fails below).
-        held = None
-        def look():
-            nonlocal held
-            before, held = held, b.js("veklija.virtualMs")
-            return before
-        eventually(look, lambda before: before == held, timeout=5, pause=0.5)
+        held = steady(lambda: b.js("veklija.virtualMs"))
         board = b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)")
-        time.sleep(2.5)
+        time.sleep(2.5)  # wall time passing is what is tested: the game's time must not pass with it
         self.assertEqual(b.js("veklija.virtualMs"), held, "time stands still while hidden")
         self.assertEqual(b.js("JSON.stringify(veklija.stateNow().falling) + JSON.stringify(veklija.stateNow().board)"),
                          board)
         b.show(other)
-        b.wait_for(f"veklija.virtualMs > {held} + 300", 5, "the game to go on")
+        b.wait_for(f"veklija.virtualMs > {held} + 300", WAIT_S, "the game to go on")
         # It resumes where it was: the hidden seconds are not made up for.
         self.assertLess(b.js("veklija.virtualMs") - held, 1500)
 
@@ -437,13 +420,13 @@ class Pacing(Page):
         b.open(self.site.url("?seed=3"))
         b.started()
         b.char(" ")
-        b.wait_for("veklija.virtualMs > 500", 10, "half a second of play")
+        b.wait_for("veklija.virtualMs > 500", WAIT_S, "half a second of play")
         before = b.js("veklija.virtualMs")
         start = time.monotonic()
         # The game's thread (the page's, or the game's worker) is kept busy
         # for a second, as a stalled tab would keep it.
         b.js("veklija.stall(1000)")
-        time.sleep(0.5)
+        time.sleep(0.5)  # wall time after the stall, in which the game runs on at its pace
         ran = b.js("veklija.virtualMs") - before
         wall = (time.monotonic() - start) * 1000
         # The second of stall is not made up: virtual time trails the wall
@@ -460,7 +443,7 @@ class Ending(Page):
         b.open(self.site.url())
         b.started()
         b.key("Escape", key_code=27)
-        b.wait_for("veklija.endedWith !== null", 10, "the end")
+        b.wait_for("veklija.endedWith !== null", WAIT_S, "the end")
         self.assertEqual(b.js("veklija.endedWith"), 0)
         self.assertEqual(b.js("document.getElementById('ended-text').textContent"), "The game has ended.")
         self.assertFalse(b.js("document.getElementById('ended').hidden"))
@@ -475,7 +458,7 @@ class Ending(Page):
                 if not setup.startswith("bogus"):
                     self.assertEqual(run.stdout.strip(), message)
                 self.run_script("fail.txt", setup + "\nwait 10\n")
-                self.browser.wait_for("veklija.endedWith !== null", 10, "the end")
+                self.browser.wait_for("veklija.endedWith !== null", WAIT_S, "the end")
                 self.assertNotEqual(self.browser.js("veklija.endedWith"), 0)
                 self.assertEqual(self.browser.js("document.getElementById('ended-text').textContent"), message)
 
@@ -485,7 +468,7 @@ class Ending(Page):
         os.remove(os.path.join(self.site.dir, "veklija.wasm"))
         b = self.browser
         b.open(self.site.url())
-        b.wait_for("veklija.endedWith !== null", 20, "the end")
+        b.wait_for("veklija.endedWith !== null", WAIT_S, "the end")
         text = b.js("document.getElementById('ended-text').textContent")
         self.assertTrue(text.startswith("The game stopped: "), text)
         self.assertFalse(b.js("document.getElementById('ended').hidden"))
@@ -504,35 +487,40 @@ class Replay(Page):
         self.browser.open(self.site.url("?devlog"))
         self.browser.started()
         self.browser.js(f"veklija.replay.play({json.dumps(recording)})")
-        self.browser.wait_for("veklija.replay.active", 10, "the recording playing")
+        self.browser.wait_for("veklija.replay.active", WAIT_S, "the recording playing")
         # On 10 s (unseen), back (from its start, unseen), paused, then 16x to its end.
         self.browser.key("ArrowRight")
-        self.browser.wait_for("/^Veklija - 0:1\\d \\/ 0:12, 1x$/.test(document.title)", 10,
+        self.browser.wait_for("/^Veklija - 0:1\\d \\/ 0:12, 1x$/.test(document.title)", WAIT_S,
                               "a jump on: " + self.browser.js("document.title"))
         self.browser.key("ArrowLeft")
-        self.browser.wait_for("/^Veklija - 0:0\\d \\/ 0:12, 1x$/.test(document.title)", 10,
+        self.browser.wait_for("/^Veklija - 0:0\\d \\/ 0:12, 1x$/.test(document.title)", WAIT_S,
                               "a jump back: " + self.browser.js("document.title"))
         self.browser.key(" ", code="Space", key_code=32, text=" ")
-        self.browser.wait_for("/, paused$/.test(document.title)", 10, "the pause")
+        self.browser.wait_for("/, paused$/.test(document.title)", WAIT_S, "the pause")
         paused = self.browser.js("document.title")
-        time.sleep(1)
+        held = self.browser.js("veklija.virtualMs")
+        time.sleep(1)  # wall time passing is what is tested: a paused replay's time must not pass with it
         self.assertEqual(self.browser.js("document.title"), paused)
+        self.assertEqual(self.browser.js("veklija.virtualMs"), held, "the paused recording's time stands still")
         self.browser.key(" ", code="Space", key_code=32, text=" ")
         for _ in range(4):
             self.browser.key("+", code="Equal", key_code=187, text="+")
-        self.browser.wait_for("/, 16x$/.test(document.title)", 10, "16x: " + self.browser.js("document.title"))
-        self.browser.wait_for("/^Veklija - 0:12 \\/ 0:12/.test(document.title)", 20, "the end")
-        time.sleep(0.5)
+        self.browser.wait_for("/, 16x$/.test(document.title)", WAIT_S, "16x: " + self.browser.js("document.title"))
+        self.browser.wait_for("/^Veklija - 0:12 \\/ 0:12/.test(document.title)", WAIT_S, "the end")
         # The game never saw the controls: the log's last run from the start
         # (after its last step back in time) is the runner's, frame for frame.
-        log = self.browser.js("veklija.devLog")
-        last = 0
-        for i in range(1, len(log)):
-            if int(log[i].split()[1]) < int(log[i - 1].split()[1]):
-                last = i
+        def last_run():
+            log = self.browser.js("veklija.devLog")
+            last = 0
+            for i in range(1, len(log)):
+                if int(log[i].split()[1]) < int(log[i - 1].split()[1]):
+                    last = i
+            return last, log[last:]
+        # Looked at until the last run has logged the recording's length (its
+        # last lines may come a frame or two after the title's 0:12).
+        last, run_again = eventually(last_run, lambda answer: len(answer[1]) >= len(expected))
         self.assertGreater(last, 0, "it ran again from its start")
         # (The page runs on after a recording's end; the runner closes there.)
-        run_again = log[last:]
         n = min(len(run_again), len(expected))
         self.assertGreater(n, len(expected) - 3, "it played to its end")
         self.assertEqual(run_again[:n], expected[:n])
@@ -561,20 +549,30 @@ FLOOD_JS = """
 """
 
 
+# One pointer move through the page's own handler, to the game pixel GAME_X, GAME_Y.
+MOVE_TO_JS = """
+(function () {
+  var r = document.getElementById('screen').getBoundingClientRect();
+  window.dispatchEvent(new PointerEvent('pointermove', {
+    clientX: r.left + (GAME_X + 0.5) * r.width / 640, clientY: r.top + (GAME_Y + 0.5) * r.height / 480 }));
+})()
+"""
+
+
 class Hardening(Page):
     def test_a_flood_of_pointer_moves_leaves_the_heap_flat(self):
         b = self.browser
         b.open(self.site.url())
-        b.started()
-        # The idle title screen only polls, so its clock stands still until
-        # input comes: half a second of the page's own time instead.
-        b.wait_for("veklija.presents > 0", 10, "the title screen")
-        time.sleep(0.5)
+        b.started()  # the title screen drawn, the game asleep until input comes
         before = b.js("veklija.heapInUse()")
         # 300,000 moves: 83 minutes of a mouse at 60 moves a second, over
-        # four times what once filled the heap.
-        sent = b.js(FLOOD_JS.replace("COUNT", "300000").replace("BATCH", "1000"), await_promise=True)
-        time.sleep(0.5)  # the last batch delivered
+        # four times what once filled the heap; 300 frames of the page's, 5 s
+        # (a minute and more on two cores busy with other tests).
+        sent = b.js(FLOOD_JS.replace("COUNT", "300000").replace("BATCH", "1000"), await_promise=True, timeout=200)
+        # Every batch delivered once a move sent after them has arrived.
+        b.js(MOVE_TO_JS.replace("GAME_X", "123").replace("GAME_Y", "321"))
+        b.wait_for("(p => p.x === 123 && p.y === 321)(veklija.stateNow().pointer) || veklija.endedWith !== null",
+                   WAIT_S, "the move after the flood")
         self.assertIsNone(b.js("veklija.endedWith"), b.js("document.getElementById('ended-text').textContent"))
         self.assertEqual(sent, 300000)
         after = b.js("veklija.heapInUse()")
@@ -589,9 +587,10 @@ class Hardening(Page):
         b = self.browser
         b.open(self.site.url())
         b.started()
-        b.js("veklija.stall(300, true)")
-        time.sleep(0.05)
+        # In one evaluation: the worker stalls as soon as it is told (at once),
+        # and the burst goes in while it is busy, however slow the machine.
         b.js("""(function () {
+          veklija.stall(1000, true);
           var r = document.getElementById('screen').getBoundingClientRect();
           function to(x, y) {
             window.dispatchEvent(new PointerEvent('pointermove', {
@@ -600,7 +599,7 @@ class Hardening(Page):
           for (var i = 0; i < 10000; i++) to((i * 7) % 640, (i * 13) % 480);
           to(123, 321);
         })()""")
-        b.wait_for("(p => p.x === 123 && p.y === 321)(veklija.stateNow().pointer)", 10, "the burst's last move")
+        b.wait_for("(p => p.x === 123 && p.y === 321)(veklija.stateNow().pointer)", WAIT_S, "the burst's last move")
 
     def test_a_long_recording_streams_in_the_same_heap(self):
         # 40,000 moves 250 us apart, about a megabyte: what once ran the page
@@ -630,20 +629,18 @@ class Hardening(Page):
                 self.assertEqual(run.returncode, 2)
                 self.assertIn(message.replace("script:", "-:"), run.stderr)
                 self.run_script(name, text)
-                self.browser.wait_for("veklija.endedWith !== null", 10, "the end")
+                self.browser.wait_for("veklija.endedWith !== null", WAIT_S, "the end")
                 self.assertEqual(self.browser.js("veklija.endedWith"), 2)
                 self.assertEqual(self.browser.js("document.getElementById('ended-text').textContent"), message)
 
     def test_a_trap_after_start_up_ends_the_page_with_its_message(self):
         b = self.browser
         b.open(self.site.url())
-        b.started()
-        b.wait_for("veklija.presents > 0", 10, "the title screen")
-        time.sleep(0.3)
+        b.started()  # the title screen drawn, the game asleep until input comes
         b.js("veklija.trapSoon()")
         # The title screen sleeps until input: a pointer move wakes it into the trap.
         b.js(FLOOD_JS.replace("COUNT", "1").replace("BATCH", "1"), await_promise=True)
-        b.wait_for("veklija.endedWith !== null", 10, "the page's end after the trap")
+        b.wait_for("veklija.endedWith !== null", WAIT_S, "the page's end after the trap")
         text = b.js("document.getElementById('ended-text').textContent")
         self.assertTrue(text.startswith("The game stopped: "), text)
         self.assertGreater(len(text), len("The game stopped: "), text)

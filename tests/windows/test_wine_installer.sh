@@ -11,7 +11,9 @@ windows_tests="$(cd "$(dirname "$0")" && pwd)"
 here="$windows_tests/../desktop"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=../desktop/xvfb.sh
 . "$here/xvfb.sh"
+# shellcheck source=windows.sh
 . "$windows_tests/windows.sh"
 trap 'cleanup; stop_wine' EXIT
 [ -f "$setup" ] || { echo "SKIP: no installer at $setup (scripts/build-windows.sh makes it)"; exit 77; }
@@ -47,11 +49,12 @@ check $? "the installed program runs ($(tr -d '\r' <"$work/version"))"
 
 wine "$target/uninstall.exe" /S >/dev/null 2>&1
 # The uninstaller hands over to a copy of itself and returns at once.
-for _ in $(seq 1 100); do [ -e "$target" ] || [ -e "$menu/Veklija.lnk" ] || break; sleep 0.1; done
-[ ! -e "$target" ] && [ ! -e "$menu/Veklija.lnk" ]
-check $? "the silent uninstall removes the folder and the Start-menu entry"
-! wine reg query "$key" >/dev/null 2>&1
-check $? "and its entry among the installed programs"
+all_gone() { [ ! -e "$target" ] && [ ! -e "$menu/Veklija.lnk" ]; }
+wine_wait "the uninstaller's copy to remove the folder and the Start-menu entry" all_gone &&
+    echo "ok    the silent uninstall removes the folder and the Start-menu entry"
+unlisted() { ! wine reg query "$key" >/dev/null 2>&1; }
+wine_wait "the uninstaller's copy to remove its entry among the installed programs" unlisted &&
+    echo "ok    and its entry among the installed programs"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all checks passed"

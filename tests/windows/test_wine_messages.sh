@@ -12,7 +12,9 @@ windows_tests="$(cd "$(dirname "$0")" && pwd)"
 here="$windows_tests/../desktop"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=../desktop/xvfb.sh
 . "$here/xvfb.sh"
+# shellcheck source=windows.sh
 . "$windows_tests/windows.sh"
 trap 'cleanup; stop_wine' EXIT
 require_tools xdotool import python3
@@ -44,31 +46,33 @@ box="$(wait_for_window)"
 [ -n "$box" ]
 check $? "a bad option shows a box"
 if [ -n "$box" ]; then
-    size="$(xdotool getwindowgeometry "$box" | awk '/Geometry/ { print $2 }')"
+    size="$(window_size "$box")"
     [ "$size" != "1280x960" ] && [ "$size" != "640x480" ]
     check $? "the box is not the game's window ($size)"
+    # Still there, its program with it, once the box has drawn its message.
+    wine_wait "the box's message drawn" window_painted "$box"
     import -window "$box" "$work/box.png"
-    sleep 0.3
-    kill -0 "$starter" 2>/dev/null
+    kill -0 "$starter" 2>/dev/null && [ -n "$(window_size "$box")" ]
     check $? "the program waits for the box to be closed"
     xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return
 fi
 rc=0
-for _ in $(seq 1 50); do kill -0 "$starter" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$starter" 2>/dev/null; then kill "$starter"; rc=-1; else wait "$starter"; rc=$?; fi
+if wine_wait "the program to end once its box is closed" process_gone "$starter"; then wait "$starter"; rc=$?
+else kill "$starter"; rc=-1; fi
 [ "$rc" -eq 2 ]
 check $? "closing the box ends it with the bad option's exit code 2 ($rc)"
 
 wine start /wait /unix "$windows_game" >/dev/null 2>&1 &
 starter=$!
 window="$(wait_for_window)"
-size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')"
+size="$(window_size "$window")"
 [ "$size" = "1280x960" ] || [ "$size" = "640x480" ]
 check $? "a normal start shows the game ($size)"
-xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.5; xdotool key --window "$window" Escape
-for _ in $(seq 1 50); do kill -0 "$starter" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$starter" 2>/dev/null; then
-    echo "FAIL  Esc did not end it (a box left behind?)"; kill "$starter"; failures=$((failures + 1))
+# Esc once the game has drawn its title screen into the window.
+wine_wait "the game's first picture" window_painted "$window"
+xdotool windowfocus --sync "$window" 2>/dev/null; xdotool key --window "$window" Escape
+if ! wine_wait "the program to end after Esc" process_gone "$starter"; then
+    echo "FAIL  Esc did not end it (a box left behind?)"; kill "$starter"
 else
     wait "$starter"; rc=$?
     [ "$rc" -eq 0 ]

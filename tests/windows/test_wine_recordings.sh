@@ -17,7 +17,9 @@ here="$windows_tests/../desktop"   # for xvfb.sh's helpers
 desktop="$here"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=../desktop/xvfb.sh
 . "$desktop/xvfb.sh"
+# shellcheck source=windows.sh
 . "$windows_tests/windows.sh"
 trap 'cleanup; stop_wine' EXIT
 require_tools xdotool python3 cmp
@@ -32,6 +34,14 @@ same_log() {  # A B
     return $rc
 }
 
+# The title screen as the headless runner draws it, to know it is back.
+printf 'wait 30\nshot %s\nwait 10\n' "$work/title.png" >"$work/title.script"
+"$headless" "$work/title.script" || { echo "FAIL: the headless runner failed"; exit 1; }
+title_again() {  # POINTER_X POINTER_Y: the window shows the title screen (looked at again until it does)
+    python3 "$desktop/screen_compare.py" "$window" "$work/title.png" 0 0 2 "$1" "$2" "$wine_wait_s" >"$work/title.compare"
+    check $? "back at the title screen"
+}
+
 start_xvfb 1600x1200
 start_wine "$3"
 
@@ -41,18 +51,39 @@ mkdir -p "$folder"
 game="$windows_game"
 launcher=(wine)
 start_game -- --record "$(windows_path "$folder/session.txt")" --dev-log "$(windows_path "$folder/session.log")"
-point() { xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1)); sleep 0.1; }
-click() { point "$1" "$2"; xdotool mousedown 1; sleep 0.08; xdotool mouseup 1; }
-keys() { xdotool key --delay 80 "$@"; }
+# Input at a player's pace (keys 80 ms apart, a button held 80 ms), each
+# move and press waited for until the game has it.
+point() {  # by way of the next game pixel: a move the game is told of even if the pointer was there
+    mark_trace
+    xdotool mousemove --window "$window" $(($1 * 2 + 3)) $(($2 * 2 + 3))
+    xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1))
+    expect_trace "pointer $1 $2"
+}
+click() {
+    point "$1" "$2"
+    mark_trace
+    xdotool mousedown 1; sleep 0.08; xdotool mouseup 1
+    expect_trace "buttons 0"
+}
+keys() {  # xdotool's key names
+    local last
+    mark_trace
+    xdotool key --delay 80 "$@"
+    case "${!#}" in
+    Return) last=13 ;; Escape) last=27 ;; Tab) last=9 ;; space) last=32 ;; *) last="$(printf '%d' "'${!#}")" ;;
+    esac
+    expect_trace "key $last"
+}
 point 20 20
 keys i space; click 300 200; keys Return
 keys o L L L L L; keys Escape   # level 6
-sleep 0.3
+title_again 300 200
 # A game at level 6 to its end, read off the screen: destroys (each with
 # its tone), the Game Over jingle, back to the title screen.
-keys Return; sleep 0.5
+keys Return
 python3 "$here/full_run_play.py" "$window" --destroys 3 --seconds 90 >"$work/play" || { cat "$work/play"; failures=$((failures + 1)); }
-sleep 1.5; keys Escape; sleep 0.5
+keys Escape   # taken once the jingle has played
+title_again 20 20
 finish_game
 [ -s "$folder/session.txt" ] && [ -s "$folder/session.log" ]
 check $? "veklija.exe wrote its recording and its log into '$(basename "$folder")'"
@@ -70,12 +101,18 @@ start_game -- --record "$folder/linux-session.txt" --dev-log "$work/linux-sessio
 point 20 20
 keys i space; click 300 200; keys Return
 keys o L L L L L; keys Escape   # level 6
-sleep 0.3
+title_again 300 200
 # A game: once blocks have come down, clicks on the bottom row destroy
 # some (each with its tone); a pause.
-keys Return; sleep 4
-for column in 0 1 2 3 4 5; do click $((203 + 39 * column + 19)) 437; sleep 0.2; done
-keys Tab; sleep 0.3; keys Tab; sleep 0.5
+keys Return
+wine_wait "a block at rest on the bottom of every column" python3 "$windows_tests/bottom_row_filled.py" "$window"
+for column in 0 1 2 3 4 5; do
+    click $((203 + 39 * column + 19)) 437
+    sleep 0.2  # a player's pace between clicks
+done
+keys Tab
+sleep 0.3  # paused a moment, as a player pauses
+keys Tab
 finish_game
 (cd "$folder" && wine "$windows_headless" --dev-log linux-session.windows.log linux-session.txt >/dev/null 2>"$work/linux-session.err")
 check $? "veklija-headless.exe runs the Linux recording ($(grep -c '^at' "$folder/linux-session.txt") moments of input)"

@@ -13,7 +13,9 @@ here="$windows_tests/../desktop"   # for xvfb.sh's helpers
 desktop="$here"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=../desktop/xvfb.sh
 . "$desktop/xvfb.sh"
+# shellcheck source=windows.sh
 . "$windows_tests/windows.sh"
 trap 'cleanup; stop_wine' EXIT
 require_tools xdotool import convert identify python3
@@ -28,8 +30,10 @@ wait 30
 shot $work/page1.png
 key Space
 wait 20
+shot $work/page2.png
 click 300 200
 wait 20
+shot $work/page3.png
 key Enter
 wait 30
 key o
@@ -47,11 +51,10 @@ start_wine "$3"
 game="$windows_game"
 launcher=(wine)
 start_game
-size="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')"
-[ "$size" = "1280x960" ] || { echo "FAIL: the window opened at $size, not 2x"; failures=$((failures + 1)); }
+wine_wait "the window at 2x (1280x960; it is $(window_size "$window"))" window_sized "$window" 1280x960
 
-same_screen() {  # NAME POINTER_X POINTER_Y
-    if python3 "$desktop/screen_compare.py" "$window" "$work/$1.png" 0 0 2 "$2" "$3" 5 >"$work/$1.compare"; then
+same_screen() {  # NAME POINTER_X POINTER_Y: grabbed again until it is (screen_compare.py)
+    if python3 "$desktop/screen_compare.py" "$window" "$work/$1.png" 0 0 2 "$2" "$3" "$wine_wait_s" >"$work/$1.compare"; then
         echo "ok    $1: the window shows the headless runner's shot"
     else
         echo "FAIL  $1: the window differs from the headless runner's shot"; sed 's/^/      /' "$work/$1.compare" | head -5
@@ -71,22 +74,25 @@ same_screen title 100 150
 press i "key 105"
 same_screen page1 100 150
 press space "key 32"
-sleep 0.3
+same_screen page2 100 150
+# The click once the pointer is there; the button held as a hand holds it.
 mark_trace
-xdotool mousemove --window "$window" 601 401; sleep 0.2
+xdotool mousemove --window "$window" 601 401
+expect_trace "pointer 300 200"
+mark_trace
 xdotool mousedown 1; sleep 0.08; xdotool mouseup 1
 expect_trace "buttons 1" && echo "ok    a click reached the game"
+same_screen page3 300 200
 press Return "key 13"
-sleep 0.3
+same_screen title 300 200
 press o "key 111"
 same_screen options 300 200
 press Escape "key 27"
-sleep 0.5
+same_screen title 300 200
 press Escape "key 27"
 rc=0
-for _ in $(seq 1 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then
-    echo "FAIL  Esc on the title screen did not end the program"; kill -KILL "$game_pid"; failures=$((failures + 1))
+if ! wine_wait "the program to end after Esc on the title screen" process_gone "$game_pid"; then
+    echo "FAIL  Esc on the title screen did not end the program"; kill -KILL "$game_pid"
 else
     wait "$game_pid"; rc=$?
     [ "$rc" -eq 0 ] && echo "ok    Esc on the title screen ends it with exit code 0" ||

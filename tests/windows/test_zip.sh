@@ -10,7 +10,9 @@ zip="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 failures=0
+# shellcheck source=../desktop/xvfb.sh
 . "$here/../desktop/xvfb.sh"
+# shellcheck source=windows.sh
 . "$here/windows.sh"
 trap 'rm -rf "$work"' EXIT
 require_tools x86_64-w64-mingw32-objdump

@@ -1,6 +1,60 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # sets zip_dir and the programs for the sourcing test; uses its $work
 # Shared by the Windows tests: the zip scripts/build-windows.sh made,
 # unpacked, and Wine to run its programs. Sourced after tests/desktop/xvfb.sh
 # by a script that has set $work and takes the zip as its first argument.
+
+# --- waiting ----------------------------------------------------------------
+# Wine on a busy machine (two cores, other tests beside) takes seconds to
+# start a program and to hand it input: every look polls, 0.1 s apart, for
+# up to wine_wait_s seconds, and never sleeps a fixed time first.
+wine_wait_s=30
+
+# wine_wait WHAT COMMAND...: runs COMMAND until it succeeds (0); after
+# wine_wait_s seconds without, a failure (counted) that names WHAT (1).
+wine_wait() {
+    local what="$1" end=$((SECONDS + wine_wait_s))
+    shift
+    until "$@"; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "FAIL  waited ${wine_wait_s} s for $what"
+            failures=$((failures + 1))
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Things to wait for.
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+# traced_since LINE: the program has reported receiving LINE since mark_trace.
+traced_since() { tail -n +"$((trace_mark + 1))" "$work/trace" | grep -qx -- "$1"; }
+# window_size WINDOW: its size as WIDTHxHEIGHT.
+window_size() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ { print $2 }'; }
+window_sized() { [ "$(window_size "$1")" = "$2" ]; }  # WINDOW WIDTHxHEIGHT
+# window_painted WINDOW: it shows more than one colour (its program has drawn).
+window_painted() {
+    local colours
+    colours="$(import -window "$1" -format '%k' info:- 2>/dev/null)"
+    [ -n "$colours" ] && [ "$colours" -gt 1 ]
+}
+visible_veklija_window() { xdotool search --onlyvisible --name '^Veklija( - .*)?$' 2>/dev/null | head -1; }
+a_veklija_window() { [ -n "$(visible_veklija_window)" ]; }
+
+# In place of xvfb.sh's expect_trace and wait_for_window (3 s for a trace
+# line, 10 s for a window: enough for a native program, not for Wine).
+expect_trace() {
+    wine_wait "the program to receive '$1'" traced_since "$1" && return 0
+    echo "      it got: $(tail -n +"$((trace_mark + 1))" "$work/trace" | tr '\n' ';')"
+    return 1
+}
+wait_for_window() {
+    local failures=0  # the caller tells of a missing window
+    wine_wait "a Veklija window" a_veklija_window >&2 || return 1
+    visible_veklija_window
+}
+
+# --- the zip and Wine --------------------------------------------------------
 
 # unpack_zip ZIP: unpacks into $work/zip; sets zip_dir, windows_game and
 # windows_headless. Skips (77) when there is no Windows build.
@@ -34,7 +88,7 @@ start_wine() {
         flock 9
         if [ ! -f "$WINEPREFIX/.veklija-ready" ]; then
             rm -rf "$WINEPREFIX"
-            DISPLAY= wineboot -i >"$1/wine-prefix.log" 2>&1 && wineserver -w && touch "$WINEPREFIX/.veklija-ready"
+            DISPLAY="" wineboot -i >"$1/wine-prefix.log" 2>&1 && wineserver -w && touch "$WINEPREFIX/.veklija-ready"
         fi
     ) 9>"$1/wine-prefix.lock"
     if [ ! -f "$WINEPREFIX/.veklija-ready" ] || ! wine cmd /c exit 0 >/dev/null 2>&1; then
