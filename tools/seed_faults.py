@@ -14,7 +14,7 @@ Usage:
   --jobs N        copies of the tree built and tested side by side
                   (default: a quarter of min(cores, 8))
   --build-jobs N  make's -j and ctest's -j in each copy (default 4)
-  --timeout S     per test, seconds (default 60); a test that runs longer
+  --timeout S     per test, seconds (default 30); a test that runs longer
                   counts as caught ("hang")
   --only ID       run just these mutants (IDs as printed), e.g. to recheck
   --files GLOB    only mutate files matching the glob (repeatable)
@@ -49,10 +49,37 @@ ROOT = Path(__file__).resolve().parent.parent
 FOLDERS = ["game", "screens", "platform/pc"]
 CTEST_FILTER = ["-LE", "timed|desktop|web|windows|packaging", "-E", r"^(layers|packaging)\."]
 
-# Mutants that no player can see: (file, original line, changed line, reason).
-# Lines are compared stripped of their indentation, so the table survives
-# code moving up or down a file.
+# Mutants that no player can see: (file, original line, changed line,
+# reason[, the line before]). Lines are compared stripped of their
+# indentation, so the table survives code moving up or down a file; where
+# the same line stands twice in a file, the line before it (the previous
+# non-blank one) tells them apart. Every run warns of an entry that matches
+# no mutant or more than one.
 EQUIVALENT = [
+    ("game/fall.cpp", "for (int r = well_rows - 2; r >= 0; --r) {", "for (int r = well_rows - 1; r >= 0; --r) {",
+     "no bottom-row block is ever marked falling: a drop into the bottom row always lands"),
+    ("game/new_game.cpp", "gauge_width = 50;", ";",
+     "game/state.cpp starts gauge_width at 50 and nothing else writes it"),
+    ("game/state.cpp",
+     "std::int16_t cell_size = 39, board_top = 8, board_left = 203, board_right = 437, board_bottom = 476;",
+     "std::int16_t cell_size = 39, board_top = 8, board_left = 203, board_right = 437, board_bottom = 477;",
+     "set_geometry writes board_bottom at every new game, before a tick first reads it"),
+    ("game/rows.cpp", "setcolor(15);", ";",
+     "show_level is only called after show_score, which has already set colour 15",
+     "settextstyle(SMALL_FONT, HORIZ_DIR, 5);"),
+    ("platform/pc/graphics.cpp", "return;", ";",
+     "the return closing detectgraph's last case: the function ends there anyway",
+     "state().error = grNotDetected;"),
+    ("platform/pc/graphics_text.cpp", "return n >= 0 ? n / d : -((-n + d - 1) / d);",
+     "return n > 0 ? n / d : -((-n + d - 1) / d);",
+     "for n == 0 both branches give 0: the divisor is always positive"),
+    ("platform/pc/graphics_text.cpp",
+     "static const std::array<StrokeFont, 3> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),",
+     "static const std::array<StrokeFont, 4> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),",
+     "an unused fourth entry: settextstyle allows only font numbers 1 and 2"),
+    ("screens/instructions_text.h", "inline constexpr int instruction_row_bytes = 70;",
+     "inline constexpr int instruction_row_bytes = 69;",
+     "every help row is shorter than 69 bytes, so each still ends in zeros and draws the same"),
 ]
 
 
@@ -60,20 +87,27 @@ EQUIVALENT = [
 
 
 class Mutant:
-    def __init__(self, path, line_no, original, changed, kind):
+    def __init__(self, path, line_no, original, changed, kind, before=""):
         self.path = path  # relative to the tree, e.g. "game/tick.cpp"
         self.line_no = line_no  # 1-based
         self.original = original
         self.changed = changed
         self.kind = kind
-        key = f"{path}\0{original.strip()}\0{changed.strip()}"
+        self.before = before  # the previous non-blank line, stripped
+        key = f"{path}\0{before}\0{original.strip()}\0{changed.strip()}"
         self.id = hashlib.sha1(key.encode()).hexdigest()[:8]
 
     def equivalent_reason(self):
-        for path, original, changed, reason in EQUIVALENT:
-            if path == self.path and original == self.original.strip() and changed == self.changed.strip():
-                return reason
+        for entry in EQUIVALENT:
+            if self.matches(entry):
+                return entry[3]
         return None
+
+    def matches(self, entry):
+        path, original, changed = entry[:3]
+        before = entry[4] if len(entry) > 4 else None
+        return (path == self.path and original == self.original.strip() and changed == self.changed.strip()
+                and (before is None or before == self.before))
 
 
 def mask_literals(line):
@@ -254,8 +288,10 @@ def mutants_of_file(path, text):
     header = path.endswith(".h")
     result = []
     in_block_comment = False
+    before = ""
     for number, line in enumerate(text.split("\n"), start=1):
         stripped = line.strip()
+        previous, before = before, (stripped or before)
         if in_block_comment:
             if "*/" in stripped:
                 in_block_comment = False
@@ -274,8 +310,17 @@ def mutants_of_file(path, text):
             if changed == line or changed in seen:
                 continue
             seen.add(changed)
-            result.append(Mutant(path, number, line, changed, kind))
+            result.append(Mutant(path, number, line, changed, kind, previous))
     return result
+
+
+def check_equivalent_table():
+    everything = [m for f in candidate_files([]) for m in mutants_of_file(f, (ROOT / f).read_text())]
+    for entry in EQUIVALENT:
+        n = sum(1 for m in everything if m.matches(entry))
+        if n != 1:
+            print(f"seed_faults: warning: the equivalent entry for {entry[0]} \"{entry[1]}\" -> \"{entry[2]}\" "
+                  f"matches {n} mutants; it needs {'the line before' if n else 'updating'}", file=sys.stderr)
 
 
 def candidate_files(globs):
@@ -442,7 +487,7 @@ def main():
     parser.add_argument("--limit", type=int, default=120)
     parser.add_argument("--jobs", type=int, default=max(1, min(cores, 8) // 4))
     parser.add_argument("--build-jobs", type=int, default=4)
-    parser.add_argument("--timeout", type=int, default=60)
+    parser.add_argument("--timeout", type=int, default=30)
     parser.add_argument("--only", nargs="+", default=[])
     parser.add_argument("--files", action="append", default=[])
     parser.add_argument("--list", action="store_true")
@@ -452,6 +497,7 @@ def main():
         parser.error("--jobs, --build-jobs, --limit and --timeout must be at least 1")
 
     files = candidate_files(args.files)
+    check_equivalent_table()
     if args.only:
         everything = [m for f in files for m in mutants_of_file(f, (ROOT / f).read_text())]
         mutants = [m for m in everything if m.id in set(args.only)]
