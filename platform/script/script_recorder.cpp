@@ -58,15 +58,14 @@ bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
         fd_ = open_recording_device(target_);
         return fd_ >= 0 || refuse(cannot_open(path, target_, errno), problem);
     }
-    const std::filesystem::path folder = path_from_utf8(target_).parent_path();
-    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".rec";
-        temporary_ = utf8_of(folder.empty() ? std::filesystem::path(name) : folder / name);
-        fd_ = open_recording_file(temporary_, O_WRONLY | O_CREAT | O_EXCL);
-        if (fd_ < 0 && errno != EEXIST) break;
-    }
+    fd_ = create_temporary();
     if (fd_ >= 0) {
-        lock_recording(fd_);
+        // Only the folder is tried: the file itself is made when the session
+        // begins, so a start-up that fails (no display) leaves nothing behind.
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
         return true;
     }
     const int cause = errno;
@@ -80,6 +79,20 @@ bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
     return refuse(cannot_open(path, target_, cause), problem);
 }
 
+int ScriptRecorder::create_temporary() {
+    // A short name of our own beside the target; one left by an earlier
+    // process of the same id is passed over.
+    const std::filesystem::path folder = path_from_utf8(target_).parent_path();
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        const std::string name = ".veklija-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".rec";
+        temporary_ = utf8_of(folder.empty() ? std::filesystem::path(name) : folder / name);
+        fd = open_recording_file(temporary_, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    return fd;
+}
+
 bool ScriptRecorder::refuse(const std::string& why, std::string& problem) {
     problem = why;
     close();
@@ -89,6 +102,14 @@ bool ScriptRecorder::refuse(const std::string& why, std::string& problem) {
 
 void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapter adapter) {
     if (path_.empty() || started_ || dead_) return;
+    if (!direct_ && !in_place_) {
+        fd_ = create_temporary();
+        if (fd_ < 0) {
+            temporary_.clear();
+            return failed(std::strerror(errno));
+        }
+        lock_recording(fd_);
+    }
     if (in_place_) {
         in_place_ = false;
         fd_ = open_recording_file(target_, O_WRONLY | O_TRUNC);

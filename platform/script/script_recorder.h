@@ -6,10 +6,11 @@
 // time of the close, so that the headless run closes at the same moment.
 //
 // The target is not created or truncated before the session begins
-// (start()): the lines go to a temporary file beside it, made when the
-// recording is prepared (so a folder that is missing or may not be written
-// is refused before anything is played) and renamed into place at the
-// first flush, so a start-up that fails leaves the target as it was.
+// (start()): the lines go to a temporary file beside it, renamed into place
+// at the first flush, so a start-up that fails leaves the target as it was
+// and nothing beside it. Preparing tries the folder (one made and removed
+// at once) and opens a device or pipe, so a recording that cannot be made
+// is refused before anything is played.
 // Lines are kept in memory and written whole, at least once a second of
 // play, so a crash or a kill loses only the last moment and a reader never
 // meets half a line that a full disk did not cause; after a failed write
@@ -37,9 +38,9 @@ public:
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
     ~ScriptRecorder() override { close(); }
 
-    // Takes the target's name and opens what will be written (the temporary
-    // file, or the device or pipe), leaving the target as it is; false with
-    // `problem` set ("PATH: why") when no recording can be made there.
+    // Takes the target's name, tries its folder and opens a device or pipe,
+    // leaving the target as it is; false with `problem` set ("PATH: why")
+    // when no recording can be made there.
     bool prepare(const std::string& path, std::string& problem);
     bool is_prepared() const { return !path_.empty(); }
     bool is_started() const { return started_ && fd_ >= 0; }
@@ -61,6 +62,7 @@ private:
     void failed(const std::string& reason);
     bool replaced() const;
     bool refuse(const std::string& why, std::string& problem);
+    int create_temporary();  // in the target's folder; sets temporary_
     std::string path_;       // the target as given, for messages
     std::string target_;     // where the file goes (a link followed)
     std::string temporary_;  // until the first flush renames it
