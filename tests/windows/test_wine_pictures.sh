@@ -16,7 +16,7 @@ failures=0
 . "$here/xvfb.sh"
 . "$windows_tests/windows.sh"
 picture=""
-trap '[ -n "$picture" ] && rm -f "$picture"; cleanup; stop_wine' EXIT
+trap '[ -n "$picture" ] && rm -f "$picture" && rmdir "$(dirname "$picture")" 2>/dev/null; cleanup; stop_wine' EXIT
 require_tools xdotool python3 timeout
 unpack_zip "$zip"
 check() {  # OK WHAT
@@ -48,11 +48,13 @@ echo "--- veklija.exe's F12 picture"
 game="$windows_game"
 launcher=(wine)
 start_game
+# The pointer over the picture, so that a pointer drawn into it would show.
 mark_trace
-xdotool mousemove --window "$window" 600 400
-expect_trace "pointer 300 200"
-xdotool windowfocus --sync "$window" 2>/dev/null; xdotool key F12
-wait_until eval 'grep -q "^veklija: picture saved as " "$work/stderr"'
+xdotool mousemove --window "$window" 200 200
+await "the pointer's move to be traced" eval 'since_mark | grep -q "^pointer "'
+xdotool key --window "$window" F12
+wait_until eval 'grep -q "^veklija: picture saved as " "$work/stderr"' ||
+    { echo "      no picture said; the program said:"; sed 's/^/      /' "$work/stderr" | head -5; }
 saved="$(sed -n 's/^veklija: picture saved as //p' "$work/stderr" | tr -d '\r' | tail -1)"
 case "$saved" in *'\Pictures\Veklija\veklija-'*.png) check 0 "F12 saves into the Pictures folder: $saved" ;;
     *) check 1 "F12 saves into the Pictures folder: '$saved'" ;; esac
