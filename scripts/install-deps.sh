@@ -12,14 +12,16 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev g
           clang libclang-rt-14-dev
           clang-format shellcheck pyflakes3
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          mingw-w64-x86-64-dev ninja-build wine wine64 zip unzip xz-utils nsis)
+          mingw-w64-x86-64-dev libz-mingw-w64-dev ninja-build wine wine64 zip unzip xz-utils nsis)
 [ "${1:-}" = "--play" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 # The Windows build (scripts/build-windows.sh): the native build's own needs
-# for the tools that run during the build, mingw-w64, apt-get source's
-# unpacking, the zip and the installer; Wine for trying the programs.
+# for the tools that run during the build, mingw-w64 and its zlib (for the
+# PNG pictures), apt-get source's unpacking, the zip and the installer;
+# Wine for trying the programs.
 [ "${1:-}" = "--windows" ] && packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data
                                        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-                                       binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev ninja-build dpkg-dev
+                                       binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libz-mingw-w64-dev
+                                       ninja-build dpkg-dev
                                        xz-utils zip unzip nsis wine wine64)
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Whether two 8-bit paletted PNGs hold the same pixels and palette, however
-each is compressed (libpng's deflate or the Windows runner's stored blocks).
+each is compressed and filtered (libpng's on Linux, zlib's alone on Windows).
 Usage: png_pixels.py A.png B.png   (exit 0 when equal)"""
 import struct
 import sys

@@ -38,8 +38,9 @@ for text in README.txt LICENSE.txt; do
 done
 grep -q '%APPDATA%\\Veklija\\veklija.conf' "$zip_dir/README.txt" && grep -q '%USERPROFILE%\\Pictures\\Veklija' "$zip_dir/README.txt"
 check $? "README.txt says where settings and screenshots go in Windows terms"
-grep -q 'MIT License' "$zip_dir/LICENSE.txt" && grep -q 'Sam Lantinga' "$zip_dir/LICENSE.txt" && grep -q 'mingw-w64 project' "$zip_dir/LICENSE.txt"
-check $? "LICENSE.txt: the game's licence, SDL's and winpthreads'"
+grep -q 'MIT License' "$zip_dir/LICENSE.txt" && grep -q 'Sam Lantinga' "$zip_dir/LICENSE.txt" && grep -q 'mingw-w64 project' "$zip_dir/LICENSE.txt" &&
+    grep -q 'Jean-loup Gailly and Mark Adler' "$zip_dir/LICENSE.txt"
+check $? "LICENSE.txt: the game's licence, SDL's, winpthreads' and zlib's"
 
 # DLLs every Windows 10 and 11 has (msvcrt.dll among them), matched
 # without regard to case as Windows does.

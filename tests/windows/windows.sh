@@ -90,6 +90,14 @@ start_wine() {
             rm -rf "$WINEPREFIX"
             DISPLAY="" wineboot -i >"$1/wine-prefix.log" 2>&1 && wineserver -w && touch "$WINEPREFIX/.veklija-ready"
         fi
+        # Wine links the user's Pictures, Documents, ... to $HOME, here the
+        # temporary home of the test that made the prefix, gone once it
+        # ends: folders of the prefix's own in their place, so that F12's
+        # Pictures\Veklija can be made.
+        local link
+        for link in "$WINEPREFIX"/drive_c/users/*/*; do
+            [ -L "$link" ] && rm "$link" && mkdir "$link"
+        done
     ) 9>"$1/wine-prefix.lock"
     if [ ! -f "$WINEPREFIX/.veklija-ready" ] || ! wine cmd /c exit 0 >/dev/null 2>&1; then
         echo "SKIP: Wine cannot run here"; tail -5 "$1/wine-prefix.log" 2>/dev/null; exit 77
