@@ -135,13 +135,6 @@ bool valid_utf8(const std::string& text) {
     return true;
 }
 
-std::string output_file(const OutputPlace& place, const std::string& path) {
-    if (!valid_utf8(path)) return path;
-    const fs::path p = path_from_utf8(path);
-    if (p.has_root_path() || place.folder.empty() || place.folder == ".") return path;
-    return utf8_of(path_from_utf8(place.folder) / p);
-}
-
 std::string output_path_problem(const OutputPlace& place, const std::string& path) {
     FileInFolder target;
     if (std::string problem = place_of(place, path, nullptr, target); !problem.empty()) return problem;

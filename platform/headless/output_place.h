@@ -35,8 +35,6 @@ bool valid_utf8(const std::string& text);
 // Empty when the script may write `path` (a .png or a .json), else the
 // message that refuses it.
 std::string output_path_problem(const OutputPlace& place, const std::string& path);
-// The file `path` names: a relative one inside the folder.
-std::string output_file(const OutputPlace& place, const std::string& path);
 
 // Writes a run's outputs, remembering which files it wrote.
 class OutputWriter {
