@@ -106,9 +106,9 @@ sed -i 2d "$work/run/own/s.txt"
 check "$([ $rc -eq 0 ] && [ -e "$work/elsewhere/a.png" ] && [ -e /tmp/veklija-anywhere-$$.png ]; echo $?)" \
     "--allow-any-path writes them (exit $rc)"
 rm -f /tmp/veklija-anywhere-$$.png
-printf 'shot a.png\n' >"$work/rel.txt"
+printf 'shot near.png\n' >"$work/rel.txt"
 (cd "$work/run" && timeout 20 "$headless" --output-dir "$work/elsewhere" ../rel.txt >/dev/null 2>"$work/err"); rc=$?
-check "$([ $rc -eq 0 ] && [ -s "$work/elsewhere/a.png" ]; echo $?)" "--output-dir DIR takes a relative shot (exit $rc)"
+check "$([ $rc -eq 0 ] && [ -s "$work/elsewhere/near.png" ]; echo $?)" "--output-dir DIR takes a relative shot (exit $rc)"
 
 # --- a display with every output off -----------------------------------------------
 output="$(xrandr | awk '/ connected/ {print $1; exit}')"
