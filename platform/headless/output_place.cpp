@@ -82,7 +82,7 @@ std::string place_of(const OutputPlace& place, const std::string& path, const ch
         for (const std::string& base : bases) {
             const fs::path folder = fs::absolute(path_from_utf8(base.empty() ? "." : base), error).lexically_normal();
             for (const fs::path& form : {folder, fs::weakly_canonical(folder, error)}) {
-                if (!found && below(absolute, form, rest)) {
+                if (!found && !form.empty() && below(absolute, form, rest)) {  // empty: it could not be read
                     out.folder = utf8_of(form);
                     found = true;
                 }
