@@ -95,9 +95,7 @@ std::string script_folder(const std::string& path) {
     return own.empty() ? "." : own;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A file-size limit then fails the write, which is reported, instead of
     // killing the runner in the middle of a file.
 #ifdef SIGXFSZ
@@ -202,4 +200,18 @@ int main(int argc, char** argv) {
     set_pc_trace(nullptr);
     log.close();
     return exit_code_after_outputs(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Names are checked before they reach std::filesystem; should one still
+    // be refused there (Windows takes only UTF-8), it is told, not a crash.
+    try {
+        return run(argc, argv);
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "veklija-headless: %s\n", error.what());
+        return session_output_failed;
+    }
 }
