@@ -49,7 +49,7 @@ games=100
 best=""
 for _ in 1 2 3 4 5; do
     t0=$(date +%s.%N)
-    "$build/veklija-headless" --max-seconds 100000 "$work/idle.txt"
+    "$build/veklija-headless" --max-seconds 100000 --overwrite "$work/idle.txt"
     t1=$(date +%s.%N)
     t=$(echo "$t1 - $t0" | bc -l)
     if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi

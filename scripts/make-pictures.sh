@@ -9,6 +9,6 @@ build=${1:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target veklija-headless >/dev/null
 for script in docs/pictures/*.txt; do
-    "$build/veklija-headless" "$script"
+    "$build/veklija-headless" --overwrite "$script"
     echo "made ${script%.txt}.png"
 done

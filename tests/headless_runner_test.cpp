@@ -460,7 +460,8 @@ TEST(RunnerBinary, PageBreaksAndCarriageReturnsAreBlank) {
 }
 
 // A file-size limit stops a shot or state dump part-way: the run reports it
-// (exit 2) and the path holds what it held before, a whole file or nothing.
+// (exit 2) and the path holds what it held before, a whole file (one that
+// --overwrite allowed it to replace) or nothing.
 TEST(RunnerBinary, FailedWriteLeavesNoPartOfAFile) {
     struct Case {
         const char* command;
@@ -475,6 +476,7 @@ TEST(RunnerBinary, FailedWriteLeavesNoPartOfAFile) {
     };
     for (const Case& c : cases) {
         RunnerCall call;
+        call.args = c.existed ? "--overwrite" : "";  // else the file there is refused before anything runs
         // 1 block (512 or 1024 bytes, by shell) holds neither file.
         call.before = std::string(c.existed ? "printf old >" + std::string(c.path) + " && " : "") + "ulimit -f 1";
         const RunnerResult r = run_runner("wait 20\n" + std::string(c.command) + " " + c.path + "\nwait 5\n", call);

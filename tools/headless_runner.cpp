@@ -2,12 +2,16 @@
 // script and exits with the program's exit code. See platform/script/script.h
 // for the commands.
 //
-//   veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] [--summary] SCRIPT
-//   (SCRIPT "-" reads stdin)
+//   veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path]
+//                    [--overwrite] [--summary] SCRIPT
+//   (SCRIPT "-" or "/dev/stdin" reads stdin)
 //
-// A script's shot and state files go only inside the output folder (the
-// current one unless --output-dir), unless --allow-any-path
-// (platform/headless/output_place.h).
+// A script's shot and state files are written only as new files inside the
+// output folder (the current one unless --output-dir) or the script's own
+// (none for standard input), named *.png and *.json, no part of the path
+// starting with a dot and no link on the way; a file that was there before
+// the run is never replaced unless --overwrite. --allow-any-path allows any
+// folder, the other rules still hold (platform/headless/output_place.h).
 //
 // --summary prints how the session ends on standard output: the last game's
 // score, level and rows, and the virtual length in milliseconds, a way to
@@ -32,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,7 +56,11 @@ namespace {
 
 constexpr const char* usage_line =
     "usage: veklija-headless [--max-seconds N] [--dev-log FILE] [--output-dir DIR] [--allow-any-path] "
-    "[--summary] SCRIPT\n";
+    "[--overwrite] [--summary] SCRIPT\n"
+    "  SCRIPT - (or /dev/stdin) reads standard input. Shots (*.png) and state files (*.json) go into the\n"
+    "  current folder or --output-dir DIR, or the script's own; never a name starting with a dot, never\n"
+    "  through a link, never over a file this run did not write unless --overwrite. --allow-any-path\n"
+    "  allows any folder.\n";
 
 // A command line it cannot take: what was wrong, then how to ask.
 int usage(const std::string& problem) {
@@ -70,9 +79,23 @@ std::optional<std::uint64_t> time_limit_us(const char* text) {
     return static_cast<std::uint64_t>(std::llround(seconds * 1e6));
 }
 
-}  // namespace
+// The script's own folder, where its outputs may go too: none for standard
+// input, a pipe or a device (/dev/fd/N, a device's folder is no place for files).
+std::string script_folder(const std::string& path) {
+    if (path == "-") return {};
+    std::error_code error;
+    const std::filesystem::path script = path_from_utf8(path);
+    if (!std::filesystem::is_regular_file(script, error)) return {};
+    const std::filesystem::path folder = std::filesystem::absolute(script, error).lexically_normal().parent_path();
+    for (const char* system : {"/dev", "/proc"}) {
+        const std::filesystem::path top = system;
+        if (std::mismatch(top.begin(), top.end(), folder.begin(), folder.end()).first == top.end()) return {};
+    }
+    const std::string own = utf8_of(script.parent_path());
+    return own.empty() ? "." : own;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A file-size limit then fails the write, which is reported, instead of
     // killing the runner in the middle of a file.
 #ifdef SIGXFSZ
@@ -104,12 +127,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--output-dir" && i + 1 < argc) {
             place.folder = argv[++i];
             std::error_code error;
-            if (place.folder.empty() || !std::filesystem::is_directory(path_from_utf8(place.folder), error)) {
+            if (place.folder.empty() || !valid_utf8(place.folder) ||
+                !std::filesystem::is_directory(path_from_utf8(place.folder), error)) {
                 std::fprintf(stderr, "veklija-headless: --output-dir takes a folder, not '%s'\n", place.folder.c_str());
                 return session_bad_script;
             }
         } else if (arg == "--allow-any-path") {
             place.any_path = true;
+        } else if (arg == "--overwrite") {
+            place.overwrite = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(usage_line, stdout);
             return 0;
@@ -130,12 +156,10 @@ int main(int argc, char** argv) {
     set_output_program_name("veklija-headless");
     std::unique_ptr<ScriptStream> script;
     std::string problem;
-    if (path != "-") place.allowed.push_back(utf8_of(path_from_utf8(path).parent_path()));
-    auto output_path = [&place](const std::string& p) {
-        const std::string why = output_path_problem(place, p);
-        return why.empty() ? why : "refused: " + why;
-    };
-    if (!open_replay(path, script, problem, output_path)) {
+    if (path == "/dev/stdin") path = "-";  // the same thing, whatever /dev/stdin leads to
+    if (!valid_utf8(path)) return usage("the script's name is not valid UTF-8");
+    if (const std::string folder = script_folder(path); !folder.empty()) place.allowed.push_back(folder);
+    if (!open_replay(path, script, problem, [&place](const std::string& p) { return output_path_problem(place, p); })) {
         std::fprintf(stderr, "%s%s\n", script ? "" : "veklija-headless: ", problem.c_str());
         return session_bad_script;
     }
@@ -167,9 +191,27 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
     }
-    hooks.output_file = [&place](const std::string& p) { return output_file(place, p); };
+    OutputWriter outputs(place);
+    hooks.write_output = [&outputs](const std::string& p, const char* extension,
+                                    const std::function<std::string(std::FILE*)>& write) {
+        return outputs.write(p, extension, write);
+    };
     const int code = run_session(*script, limit_us, hooks);
     set_pc_trace(nullptr);
     log.close();
     return exit_code_after_outputs(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Names are checked before they reach std::filesystem; should one still
+    // be refused there (Windows takes only UTF-8), it is told, not a crash.
+    try {
+        return run(argc, argv);
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "veklija-headless: %s\n", error.what());
+        return session_output_failed;
+    }
 }

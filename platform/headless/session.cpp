@@ -19,10 +19,13 @@ struct OutputFailed {
 void write_state(const std::string& path, HeadlessMachine& machine, const SessionHooks& hooks) {
     const std::string members = hooks.state_members ? hooks.state_members() : std::string{};
     const std::string json = json_object({platform_state_members(machine.now_us()), members});
-    const std::string problem = write_whole_file(path, [&json](std::FILE* file) {
+    const auto put = [&json](std::FILE* file) {
         std::fwrite(json.data(), 1, json.size(), file);
         return std::string{};  // a short write leaves the stream's error set
-    });
+    };
+    const std::string problem = hooks.write_output
+                                    ? hooks.write_output(path, ".json", put)
+                                    : write_whole_file(hooks.output_file ? hooks.output_file(path) : path, put);
     if (!problem.empty()) throw OutputFailed{problem};
 }
 
@@ -38,12 +41,13 @@ int run(const SessionConfig& script_config, std::uint64_t time_limit_us, const S
     HeadlessMachine machine(config);
     ScriptOutputs outputs;
     outputs.shot = [&hooks](const std::string& path) {
-        const std::string problem = write_screen_png(hooks.output_file ? hooks.output_file(path) : path, pc().video);
+        const auto put = [&path](std::FILE* file) { return put_screen_png(file, path, pc().video); };
+        const std::string problem =
+            hooks.write_output ? hooks.write_output(path, ".png", put)
+                               : write_screen_png(hooks.output_file ? hooks.output_file(path) : path, pc().video);
         if (!problem.empty()) throw OutputFailed{problem};
     };
-    outputs.state = [&machine, &hooks](const std::string& path) {
-        write_state(hooks.output_file ? hooks.output_file(path) : path, machine, hooks);
-    };
+    outputs.state = [&machine, &hooks](const std::string& path) { write_state(path, machine, hooks); };
     schedule(machine, outputs);
     boot_pc(machine);
     // The machine lives only for this run.

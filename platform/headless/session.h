@@ -5,6 +5,7 @@
 // closed, so the program ends as a player closing it would.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -16,8 +17,13 @@ struct SessionHooks {
     std::function<int()> program;                     // the program's main
     std::function<std::string()> state_members;       // JSON members of the layers above platform/
     std::function<void(std::uint64_t end_us)> ended;  // the program ended by itself at that virtual time
-    // The file a script's shot or state path names (output_place.h); the path itself when empty.
+    // The file a script's shot or state path names; the path itself when empty.
     std::function<std::string(const std::string&)> output_file;
+    // Writes a script's shot (".png") or state (".json") file with `write`
+    // and answers empty or the problem; when given, output_file is unused.
+    std::function<std::string(const std::string& path, const char* extension,
+                              const std::function<std::string(std::FILE*)>& write)>
+        write_output;
 };
 
 // Exit codes of a session besides the program's own.

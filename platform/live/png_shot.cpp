@@ -42,6 +42,10 @@ std::string write_png(std::FILE* file, const std::string& path, const VideoMemor
 
 }  // namespace
 
+std::string put_screen_png(std::FILE* file, const std::string& path, const VideoMemory& video) {
+    return write_png(file, path, video);
+}
+
 std::string write_screen_png(const std::string& path, const VideoMemory& video) {
     return write_whole_file(path, [&](std::FILE* file) { return write_png(file, path, video); });
 }

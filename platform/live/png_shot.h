@@ -6,6 +6,7 @@
 // and still tells colour numbers apart. The library veklija_png of its own:
 // the machines with files link it, the page does not.
 
+#include <cstdio>
 #include <string>
 
 #include "platform/pc/emulated_pc.h"
@@ -13,3 +14,5 @@
 // Written whole or not at all (platform/live/whole_file.h). Returns an
 // empty string on success, else what went wrong.
 std::string write_screen_png(const std::string& path, const VideoMemory& video);
+// The PNG into an open file; `path` names it in messages.
+std::string put_screen_png(std::FILE* file, const std::string& path, const VideoMemory& video);

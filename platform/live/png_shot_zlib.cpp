@@ -68,11 +68,13 @@ std::vector<std::uint8_t> png_of(const VideoMemory& video) {
 
 }  // namespace
 
+std::string put_screen_png(std::FILE* file, const std::string& path, const VideoMemory& video) {
+    const std::vector<std::uint8_t> png = png_of(video);
+    if (png.empty()) return "out of memory writing " + path;
+    if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) return "cannot write " + path;
+    return {};
+}
+
 std::string write_screen_png(const std::string& path, const VideoMemory& video) {
-    return write_whole_file(path, [&](std::FILE* file) -> std::string {
-        const std::vector<std::uint8_t> png = png_of(video);
-        if (png.empty()) return "out of memory writing " + path;
-        if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) return "cannot write " + path;
-        return {};
-    });
+    return write_whole_file(path, [&](std::FILE* file) { return put_screen_png(file, path, video); });
 }

@@ -91,20 +91,24 @@ check "$(has "years.txt:32: the script's time passes 1000000000 seconds"; echo $
 
 mkdir -p "$work/run/own" "$work/elsewhere"
 ln -s "$work/elsewhere" "$work/run/away"
-printf 'shot ../elsewhere/a.png\nstate away/b.json\nshot /tmp/veklija-anywhere-%s.png\nshot in-cwd.png\nstate own/in-own.json\n' $$ \
-    >"$work/run/own/s.txt"
+printf 'shot %s/elsewhere/a.png\nstate away/b.json\nshot /tmp/veklija-anywhere-%s.png\nshot in-cwd.png\nstate own/in-own.json\n' \
+    "$work" $$ >"$work/run/own/s.txt"
 (cd "$work/run" && timeout 20 "$headless" own/s.txt >/dev/null 2>"$work/err"); rc=$?
 check $((rc != 2)) "a script writing outside its folders is refused (exit $rc)"
 check "$([ -z "$(ls -A "$work/elsewhere")" ] && [ ! -e /tmp/veklija-anywhere-$$.png ] && [ ! -e "$work/run/in-cwd.png" ]; echo $?)" \
     "nothing of it runs"
 for line in 1 2 3; do check "$(has "own/s.txt:$line: refused"; echo $?)" "line $line is told"; done
 (cd "$work/run" && timeout 20 "$headless" --allow-any-path own/s.txt >/dev/null 2>"$work/err"); rc=$?
+check "$([ $rc -eq 2 ] && [ -z "$(ls -A "$work/elsewhere")" ]; echo $?)" "--allow-any-path still refuses a link (exit $rc)"
+check "$(has "own/s.txt:2: refused"; echo $?)" "at its line"
+sed -i 2d "$work/run/own/s.txt"
+(cd "$work/run" && timeout 20 "$headless" --allow-any-path own/s.txt >/dev/null 2>"$work/err"); rc=$?
 check "$([ $rc -eq 0 ] && [ -e "$work/elsewhere/a.png" ] && [ -e /tmp/veklija-anywhere-$$.png ]; echo $?)" \
     "--allow-any-path writes them (exit $rc)"
 rm -f /tmp/veklija-anywhere-$$.png
-printf 'shot a.png\n' >"$work/rel.txt"
+printf 'shot near.png\n' >"$work/rel.txt"
 (cd "$work/run" && timeout 20 "$headless" --output-dir "$work/elsewhere" ../rel.txt >/dev/null 2>"$work/err"); rc=$?
-check "$([ $rc -eq 0 ] && [ -s "$work/elsewhere/a.png" ]; echo $?)" "--output-dir DIR takes a relative shot (exit $rc)"
+check "$([ $rc -eq 0 ] && [ -s "$work/elsewhere/near.png" ]; echo $?)" "--output-dir DIR takes a relative shot (exit $rc)"
 
 # --- a display with every output off -----------------------------------------------
 output="$(xrandr | awk '/ connected/ {print $1; exit}')"

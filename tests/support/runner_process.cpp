@@ -31,14 +31,14 @@ RunnerResult run_runner(const std::string& script, const std::string& extra_args
     return run_runner(script, call);
 }
 
-RunnerResult run_runner(const std::string& script, const RunnerCall& call) {
+RunnerResult run_runner(const std::string& script, const RunnerCall& call, const std::string& launcher) {
     RunnerResult r;
     std::string pattern = (std::filesystem::temp_directory_path() / "veklija-runner-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return r;
     r.dir = pattern;
     { std::ofstream(r.dir + "/script.txt") << script; }
     const std::string command = "cd '" + r.dir + "' && " + (call.before.empty() ? "" : call.before + " && ") +
-                                "'" VEKLIJA_HEADLESS_BINARY "' " + call.args + " " + call.script_arg +
+                                launcher + " '" VEKLIJA_HEADLESS_BINARY "' " + call.args + " " + call.script_arg +
                                 " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -24,7 +24,9 @@ struct RunnerCall {
     std::string script_arg = "script.txt";  // e.g. "- <script.txt" to read it from stdin
     std::string before;                     // shell commands run first in the folder, e.g. "ulimit -f 1"
 };
-RunnerResult run_runner(const std::string& script, const RunnerCall& call);
+// `launcher`, when given, is a command the runner is started under (e.g.
+// "unshare -rm sh -c '...'", the runner and its arguments then as "$0" "$@").
+RunnerResult run_runner(const std::string& script, const RunnerCall& call, const std::string& launcher = "");
 
 // The whole content of a file, empty when it cannot be read.
 std::string file_text(const std::string& path);
