@@ -130,7 +130,12 @@ bool ScriptLines::next(std::string& line) {
             error_ = ScriptError{line_ + 1, "a NUL byte: this is not a text script"};
             return false;
         }
-        if (line.size() + n > script_line_limit) {
+        // The CR of a CRLF line end is not the line's: a CR that ends what
+        // has been read so far may be one, so it is not counted yet.
+        std::size_t counted = line.size() + n;
+        const char last = n > 0 ? start[n - 1] : line.empty() ? '\0' : line.back();
+        if (last == '\r') --counted;
+        if (counted > script_line_limit) {
             error_ = ScriptError{line_ + 1, "the line is longer than " + std::to_string(script_line_limit) + " bytes"};
             return false;
         }
@@ -149,6 +154,10 @@ bool ScriptLines::next(std::string& line) {
         }
     }
     if (error_ || !any || line.empty()) return false;
+    if (line.size() > script_line_limit) {  // a CR that ended the file was no CRLF's
+        error_ = ScriptError{line_ + 1, "the line is longer than " + std::to_string(script_line_limit) + " bytes"};
+        return false;
+    }
     // The end came inside a line.
     if (read_ >= end_ && end_ > limit_) {
         error_ = ScriptError{line_ + 1, too_long()};

@@ -115,7 +115,9 @@ void ScriptRecorder::line(const char* format, ...) {
     va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n > 0) pending_.append(text, static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)));
+    if (n <= 0) return;
+    if (pending_.empty() && wall_clock_) held_since_wall_us_ = wall_clock_();
+    pending_.append(text, static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)));
 }
 
 void ScriptRecorder::failed(const std::string& reason) {
@@ -205,7 +207,18 @@ void ScriptRecorder::input(const TimedInput& e) {
     time_passes(e.time_us);
 }
 
+std::uint64_t ScriptRecorder::flush_due_wall_us() const {
+    if (!started_ || fd_ < 0 || pending_.empty() || !wall_clock_) return 0;
+    return held_since_wall_us_ + flush_every_us;
+}
+
+void ScriptRecorder::flush_if_due() {
+    const std::uint64_t due = flush_due_wall_us();
+    if (due != 0 && wall_clock_() >= due) flush();
+}
+
 void ScriptRecorder::time_passes(std::uint64_t now_us) {
+    flush_if_due();
     if (!started_ || fd_ < 0 || finished_ || now_us < flushed_at_us_ + flush_every_us) return;
     at(now_us);
     flushed_at_us_ = now_us;

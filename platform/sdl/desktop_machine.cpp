@@ -49,6 +49,7 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
             error = "veklija: cannot record to " + error;
             return;
         }
+        recorder_.use_wall_clock(desktop_clock_us);
         session_.record_to(&recorder_);
     }
     if (!options.dev_log_path.empty()) {
@@ -277,9 +278,15 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
     for (;;) {
         const std::uint64_t now = desktop_clock_us();
         speaker_.rest_if_quiet(now);
+        // Virtual time stands still while the title screen or the pause
+        // sleeps for input: what was recorded meanwhile is written by the
+        // wall's clock.
+        recorder_.flush_if_due();
         if (now >= deadline) break;
-        const std::uint64_t look = speaker_.rest_check_due_us();
-        if (display_wait_.wait(look != 0 && look < deadline ? look : deadline, gamepads_)) {
+        std::uint64_t wake = deadline;
+        if (const std::uint64_t look = speaker_.rest_check_due_us(); look != 0) wake = std::min(wake, look);
+        if (const std::uint64_t due = recorder_.flush_due_wall_us(); due != 0) wake = std::min(wake, due);
+        if (display_wait_.wait(wake, gamepads_)) {
             SDL_Event e;
             while (SDL_PollEvent(&e) != 0) handle(e);
             last_event_poll_us_ = desktop_clock_us();
