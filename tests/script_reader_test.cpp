@@ -144,7 +144,7 @@ TEST(ScriptReading, AReadThatFailsIsToldWithTheSystemsWords) {
     std::string line;
     EXPECT_FALSE(lines.next(line));
     ASSERT_TRUE(lines.error().has_value());
-    EXPECT_EQ(script_error_text("/tmp", *lines.error()), "cannot read /tmp: Is a directory");
+    EXPECT_EQ(script_error_text("/tmp", *lines.error()), "cannot read /tmp: it is a folder");
 }
 
 // --- a recording cut while it was written ----------------------------------------

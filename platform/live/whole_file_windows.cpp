@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/live/file_error.h"
 #include "platform/live/utf8_path.h"
 #include "platform/live/whole_file.h"
+#include "platform/live/windows_errors.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ std::string temporary_path_beside(const std::string& path) {
 }
 
 std::string cannot_write(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
+    return "cannot write " + path + ": " + file_error_words(error);
 }
 
 }  // namespace
@@ -41,7 +43,9 @@ std::string write_whole_file(const std::string& path, const std::function<std::s
         fd = _open(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return cannot_write(path, errno);
+    // The C library says "No such file" for a name too long: Windows' own
+    // code says what it was.
+    if (fd < 0) return cannot_write(path, file_error_at(path, errno_of_windows_error(_doserrno)));
     std::FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) {
         const int error = errno;
@@ -60,7 +64,7 @@ std::string write_whole_file(const std::string& path, const std::function<std::s
     else if (problem.empty() && !closed) problem = cannot_write(path, close_error);
     if (problem.empty() &&
         !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        problem = "cannot write " + path + ": Windows error " + std::to_string(GetLastError());
+        problem = cannot_write(path, file_error_at(path, errno_of_windows_error(GetLastError())));
     if (!problem.empty()) _unlink(temporary.c_str());
     return problem;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/live/file_error.h"
 #include "platform/live/output_failure.h"
 #include "platform/live/utf8_path.h"
 #include "platform/script/recording_file.h"
@@ -31,7 +32,7 @@ std::string cannot_open(const std::string& path, const std::string& target, int 
     case EPERM: return path + ": the folder " + where + " may not be written (" + std::strerror(error) + ")";
     case EROFS: return path + ": the folder " + where + " is on a read-only file system";
     case ENXIO: return path + ": no program is reading from it";
-    default: return path + ": " + std::strerror(error);
+    default: return path + ": " + file_error_words(error);
     }
 }
 }  // namespace
@@ -93,7 +94,7 @@ void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapt
         in_place_ = false;
         fd_ = open_recording_file(target_, O_WRONLY | O_TRUNC);
         direct_ = fd_ >= 0;
-        if (fd_ < 0) return failed(std::strerror(errno));
+        if (fd_ < 0) return failed(file_error_words(errno));
         lock_recording(fd_);
     }
     if (fd_ < 0) return;
@@ -150,7 +151,7 @@ void ScriptRecorder::flush() {
             // What reached the file up to its last whole line stays.
             const std::size_t whole = done == 0 ? 0 : pending_.rfind('\n', done - 1);
             committed_ += whole == std::string::npos ? 0 : (done == 0 ? 0 : whole + 1);
-            return failed(std::strerror(error));
+            return failed(file_error_words(error));
         }
         done += static_cast<std::size_t>(n);
     }
@@ -160,7 +161,7 @@ void ScriptRecorder::flush() {
         // The first flush: the file takes the target's place, unless
         // another program has begun recording there meanwhile.
         if (recording_locked_by_another(target_)) return failed("another program has begun recording to it");
-        if (!replace_file(temporary_, target_)) return failed(std::strerror(errno));
+        if (!replace_file(temporary_, target_)) return failed(file_error_words(errno));
         temporary_.clear();
     } else if (!direct_ && replaced()) {
         return failed("another program replaced or removed the file");
