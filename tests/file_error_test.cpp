@@ -31,6 +31,16 @@ TEST(FileError, AFolderAndALongNameAreSaidPlainly) {
     EXPECT_EQ(file_error_at((folder / "file").string(), EACCES), EACCES) << "a file is only refused";
     EXPECT_EQ(file_error_at((folder / "none").string(), EACCES), EACCES);
     EXPECT_EQ(file_error_at(folder.string(), ENOSPC), ENOSPC);
+    // A name "not found" that no file system could hold is too long (Wine's
+    // MoveFileEx says "not found"): 255 characters are a name, 256 are not,
+    // counted as characters, not UTF-8 bytes.
+    const std::string base = (folder / "").string();
+    EXPECT_EQ(file_error_at(base + std::string(256, 'n'), ENOENT), ENAMETOOLONG);
+    EXPECT_EQ(file_error_at(base + std::string(256, 'n') + "\\short.txt", ENOENT), ENAMETOOLONG) << "a folder's name";
+    EXPECT_EQ(file_error_at(base + std::string(255, 'n'), ENOENT), ENOENT);
+    std::string umlauts;
+    for (int i = 0; i < 200; ++i) umlauts += "\xc3\xa4";  // 200 characters, 400 bytes
+    EXPECT_EQ(file_error_at(base + umlauts, ENOENT), ENOENT);
     fs::remove_all(folder);
 }
 

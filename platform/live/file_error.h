@@ -18,11 +18,23 @@ inline std::string file_error_words(int error) {
     }
 }
 
+// Whether a part of `path` is longer than a name may be (255 characters).
+inline bool has_a_name_too_long(const std::string& path) {
+    std::size_t characters = 0;
+    for (const char c : path) {
+        if (c == '/' || c == '\\') characters = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > 255) return true;
+    }
+    return false;
+}
+
 // The error a failed open or rename of `path` gave, made exact: a folder
-// refused as "permission denied" (as Windows refuses it) is a folder.
+// refused as "permission denied" (as Windows refuses it) is a folder, and a
+// name too long that was "not found" (as Wine's MoveFileEx says) too long.
 inline int file_error_at(const std::string& path, int error) {
     std::error_code ignored;
     if ((error == EACCES || error == EPERM) && std::filesystem::is_directory(path_from_utf8(path), ignored))
         return EISDIR;
+    if (error == ENOENT && has_a_name_too_long(path)) return ENAMETOOLONG;
     return error;
 }
