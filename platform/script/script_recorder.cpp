@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "platform/live/file_error.h"
 #include "platform/live/output_failure.h"
@@ -20,6 +22,19 @@ namespace {
 constexpr std::uint64_t flush_every_us = 1000000;
 constexpr const char* button_names[] = {"left", "right", "middle"};
 constexpr const char* what = "the recording";
+
+// The temporary files of recordings not yet in place. A start-up that fails
+// ends the program from inside the game (its "requires VGA"), past every
+// destructor: they go at the exit.
+std::set<std::string>& temporaries() {
+    static auto* names = [] {
+        std::atexit([] {
+            for (const std::string& name : temporaries()) ::unlink(name.c_str());
+        });
+        return new std::set<std::string>;
+    }();
+    return *names;
+}
 
 // Why a recording cannot begin at all, in the player's words.
 std::string cannot_open(const std::string& path, const std::string& target, int error) {
@@ -68,6 +83,7 @@ bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
     }
     if (fd_ >= 0) {
         lock_recording(fd_);
+        temporaries().insert(temporary_);
         return true;
     }
     const int cause = errno;
@@ -79,6 +95,13 @@ bool ScriptRecorder::prepare(const std::string& path, std::string& problem) {
         return true;
     }
     return refuse(cannot_open(path, target_, cause), problem);
+}
+
+void ScriptRecorder::forget_temporary(bool remove) {
+    if (temporary_.empty()) return;
+    if (remove) ::unlink(temporary_.c_str());
+    temporaries().erase(temporary_);
+    temporary_.clear();
 }
 
 bool ScriptRecorder::refuse(const std::string& why, std::string& problem) {
@@ -132,8 +155,7 @@ void ScriptRecorder::failed(const std::string& reason) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    forget_temporary(true);
     started_ = false;
     in_place_ = false;
 }
@@ -162,7 +184,7 @@ void ScriptRecorder::flush() {
         // another program has begun recording there meanwhile.
         if (recording_locked_by_another(target_)) return failed("another program has begun recording to it");
         if (!replace_file(temporary_, target_)) return failed(file_error_words(errno));
-        temporary_.clear();
+        forget_temporary(false);
     } else if (!direct_ && replaced()) {
         return failed("another program replaced or removed the file");
     }
@@ -239,8 +261,7 @@ void ScriptRecorder::close() {
         if (fd_ >= 0 && ::close(fd_) != 0) report_output_failure(what, path_, errno);
     }
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    forget_temporary(true);
     started_ = false;
     in_place_ = false;
 }

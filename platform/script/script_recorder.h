@@ -74,9 +74,10 @@ private:
     void failed(const std::string& reason);
     bool replaced() const;
     bool refuse(const std::string& why, std::string& problem);
-    std::string path_;       // the target as given, for messages
-    std::string target_;     // where the file goes (a link followed)
-    std::string temporary_;  // until the first flush renames it
+    void forget_temporary(bool remove);  // renamed into place (false) or removed
+    std::string path_;                   // the target as given, for messages
+    std::string target_;                 // where the file goes (a link followed)
+    std::string temporary_;              // until the first flush renames it
     int fd_ = -1;
     bool direct_ = false;    // a device or a pipe: written in place
     bool in_place_ = false;  // the folder may not be written: the target is, at start

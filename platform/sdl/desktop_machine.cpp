@@ -140,6 +140,10 @@ Adapter DesktopMachine::detect_adapter() {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return no_screen_on(driver);
         }
+        if (!host_window_can_open()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return no_display();
+        }
         host_video_started(driver);
         video_ = true;
     }
@@ -150,6 +154,7 @@ void DesktopMachine::open_display() {
     // Detection found a display, so a window that will not open is a failed
     // start, not a normal end: say so and leave with 1, as start-up failures do.
     if ((!video_ && detect_adapter() == Adapter::none) || !window_.open()) {
+        recorder_.close();  // its temporary file goes; the target was never touched
         std::fflush(stdout);
         SDL_Quit();
         std::exit(1);

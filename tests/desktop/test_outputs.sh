@@ -122,7 +122,7 @@ first_window=$window
 timeout 10 "$game" --record "$work/shared.rec" >/dev/null 2>"$work/stderr"
 rc=$?
 check $((rc != 2)) "a second program recording to the same file refuses it (exit $rc)"
-check "$(said "shared.rec is being recorded by another program"; echo $?)" "the second says why"
+check "$(said "shared.rec: it is being recorded by another program"; echo $?)" "the second says why"
 game_pid=$first_pid
 window=$first_window
 press_and_see i "key 105"

@@ -95,6 +95,17 @@ else
     check $? "Esc ends it with exit code 0 and no box ($rc)"
 fi
 
+echo "--- no desktop to show a window on"
+# Wine's server ended, a new one started with no X display: as a Windows
+# service without a desktop, the video starts but no window can be made.
+stop_wine
+env -u DISPLAY wine "$windows_game" >"$work/no_display_out" 2>"$work/no_display_err"; rc=$?
+out="$(tr -d '\r' <"$work/no_display_out")"
+[ "$rc" -eq 1 ] && [ "$out" = "Graphics Init Failure. This program requires VGA." ]
+check $? "the game's own VGA line on standard output, exit code 1 ($out, $rc)"
+grep -qF "veklija: no desktop to open a window on" "$work/no_display_err"
+check $? "and what is missing on standard error ($(tr -d '\r' <"$work/no_display_err" | head -c 200))"
+
 [ "$(ls -A "$zip_dir")" = "$before" ]
 check $? "nothing was written beside the programs"
 
