@@ -69,7 +69,7 @@ const char instructions_page3[instructions_page3_rows][instruction_row_bytes] = 
     "merchantability and fitness for a particular purpose. You use it",
     "at your own risk; its authors accept no liability for its use.",
     "",
-    "Veklija reads and writes no files and sends nothing anywhere.",
+    "Veklija saves its settings and what you ask it to; it sends nothing.",
     "Found a problem, or have an idea that would make the game better?",
     "We would be glad to hear of it. Please report it where shown below,",
     "and tell us what you did and what you saw.",

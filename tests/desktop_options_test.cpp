@@ -71,6 +71,12 @@ TEST(DesktopOptions, HelpAndVersionPrintAndExitZero) {
     EXPECT_NE(out.find("Developer options:"), std::string::npos);
     EXPECT_LT(out.find("--record"), out.find("Developer options:"));
     EXPECT_GT(out.find("--sound-check"), out.find("Developer options:"));
+#ifdef _WIN32
+    EXPECT_NE(out.find("Settings last in %APPDATA%\\Veklija\\veklija.conf;"), std::string::npos) << out;
+    EXPECT_EQ(out.find("XDG"), std::string::npos) << "no Linux folder on Windows";
+#else
+    EXPECT_NE(out.find("Settings last in $XDG_CONFIG_HOME/veklija/veklija.conf"), std::string::npos) << out;
+#endif
     EXPECT_TRUE(err.empty());
     EXPECT_EQ(parse({"--volume", "5", "--version"}, &out, &err).exit_code, 0);
     EXPECT_EQ(out, "veklija 1.0\n");
@@ -97,8 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopOptionsRejects,
     testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option '--frobnicate'"},
                     BadCommandLine{{"level3"}, "unknown option 'level3'"}, BadCommandLine{{"--scale"}, "needs N"},
-                    BadCommandLine{{"--scale", "0"}, "bad N"}, BadCommandLine{{"--scale", "2x"}, "bad N"},
-                    BadCommandLine{{"--volume", "101"}, "bad N"}, BadCommandLine{{"--volume", "-1"}, "bad N"},
+                    // A number's error names the numbers it takes.
+                    BadCommandLine{{"--scale", "0"}, "bad N for '--scale': '0' (a whole number from 1 to 16)"},
+                    BadCommandLine{{"--scale", "2x"}, "bad N for '--scale': '2x' (a whole number from 1 to 16)"},
+                    BadCommandLine{{"--scale=17"}, "bad N for '--scale': '17' (a whole number from 1 to 16)"},
+                    BadCommandLine{{"--volume", "101"}, "bad N for '--volume': '101' (a whole number from 0 to 100)"},
+                    BadCommandLine{{"--volume", "-1"}, "bad N for '--volume': '-1' (a whole number from 0 to 100)"},
                     BadCommandLine{{"--record", ""}, "bad FILE"}, BadCommandLine{{"--record"}, "needs FILE"},
                     BadCommandLine{{"--no-sound=yes"}, "takes no argument"},
                     BadCommandLine{{"--help=me"}, "takes no argument"},

@@ -436,8 +436,8 @@ TEST(RunnerBinary, ScriptThatCannotBeReadIsRefused) {
     const Case cases[] = {
         {"a directory",
          {"", "script.txt", "rm script.txt && mkdir script.txt"},
-         "cannot read script.txt: Is a directory"},
-        {"a directory on stdin", {"", "- <.", ""}, "cannot read -: Is a directory"},
+         "cannot read script.txt: it is a folder"},
+        {"a directory on stdin", {"", "- <.", ""}, "cannot read -: it is a folder"},
         {"no such file", {"", "missing.txt", ""}, "cannot read missing.txt: No such file"},
     };
     for (const Case& c : cases) {

@@ -53,6 +53,8 @@ TEST(InstructionsText, IndentsAndEmptyRowsStandWhereTheyShould) {
     EXPECT_EQ(row(instructions_page2, 23), "");
     EXPECT_EQ(row(instructions_page3, 4), "press TAB. However, the game will still pause and unpause as usual.");
     EXPECT_EQ(row(instructions_page3, 5), "");
+    // What the program keeps: its settings, and the recordings and pictures asked for.
+    EXPECT_EQ(row(instructions_page3, 15), "Veklija saves its settings and what you ask it to; it sends nothing.");
     EXPECT_EQ(row(instructions_page3, 27), std::string(18, ' ') + "Press Any Key Or Mouse Button");
     EXPECT_EQ(row(instructions_page3, 28), "");
     EXPECT_EQ(row(instructions_page3, 29), "");

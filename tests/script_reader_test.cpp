@@ -44,16 +44,24 @@ TEST_P(ScriptReading, StopsAtTheFirstBadByteWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptReading,
-    ::testing::Values(ReadCase{"a NUL byte inside a line", "wait 1\nkey a\0b\nkey c\n"s, 2, "a NUL byte"},
-                      ReadCase{"zeros only, as /dev/zero gives", std::string(200000, '\0'), 1, "a NUL byte"},
-                      ReadCase{"a line at the limit", "type " + std::string(script_line_limit - 5, 'x') + "\n", 0, ""},
-                      ReadCase{"a line one byte over", "type " + std::string(script_line_limit - 4, 'x') + "\n", 1,
-                               "longer than 4096 bytes"},
-                      ReadCase{"an endless line", "wait 1\n" + std::string(300000, 'x'), 2, "longer than 4096 bytes"},
-                      ReadCase{"a wait past the longest run", "at 1000000000000000\nwait 1\n", 2,
-                               "passes 1000000000 seconds"},
-                      ReadCase{"an at past the longest run", "at 1000000000000001\n", 1, "passes 1000000000 seconds"},
-                      ReadCase{"an at at the longest run", "at 1000000000000000\n", 0, ""}),
+    ::testing::Values(
+        ReadCase{"a NUL byte inside a line", "wait 1\nkey a\0b\nkey c\n"s, 2, "a NUL byte"},
+        ReadCase{"zeros only, as /dev/zero gives", std::string(200000, '\0'), 1, "a NUL byte"},
+        ReadCase{"a line at the limit", "type " + std::string(script_line_limit - 5, 'x') + "\n", 0, ""},
+        ReadCase{"a line one byte over", "type " + std::string(script_line_limit - 4, 'x') + "\n", 1,
+                 "longer than 4096 bytes"},
+        ReadCase{"a line at the limit ending in CRLF", "type " + std::string(script_line_limit - 5, 'x') + "\r\n", 0,
+                 ""},
+        ReadCase{"a line one byte over ending in CRLF", "type " + std::string(script_line_limit - 4, 'x') + "\r\n", 1,
+                 "longer than 4096 bytes"},
+        ReadCase{"a line at the limit ending in CR CR LF", "type " + std::string(script_line_limit - 5, 'x') + "\r\r\n",
+                 1, "longer than 4096 bytes"},
+        ReadCase{"a last line at the limit and a CR, no LF",
+                 "wait 1\ntype " + std::string(script_line_limit - 5, 'x') + "\r", 2, "longer than 4096 bytes"},
+        ReadCase{"an endless line", "wait 1\n" + std::string(300000, 'x'), 2, "longer than 4096 bytes"},
+        ReadCase{"a wait past the longest run", "at 1000000000000000\nwait 1\n", 2, "passes 1000000000 seconds"},
+        ReadCase{"an at past the longest run", "at 1000000000000001\n", 1, "passes 1000000000 seconds"},
+        ReadCase{"an at at the longest run", "at 1000000000000000\n", 0, ""}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace_if(
@@ -102,6 +110,32 @@ TEST(ScriptReading, TheSizeLimitIsToldAtItsLine) {
     EXPECT_NE(one.error()->message.find("longer than 100 bytes"), std::string::npos) << one.error()->message;
 }
 
+// A CRLF split between two reads: the CR ends one, the LF begins the next.
+TEST(ScriptReading, TheCrOfACrlfSplitBetweenReadsDoesNotCount) {
+    for (const bool over : {false, true}) {
+        const std::string text = "type " + std::string(script_line_limit - 5 + (over ? 1 : 0), 'x') + "\r\nkey a\n";
+        const std::size_t cr_at = text.find('\r');
+        ScriptLines lines([&](std::uint64_t offset, char* into, std::size_t size) -> std::int64_t {
+            // Up to and including the CR first, then the rest.
+            const std::size_t stop = offset <= cr_at ? cr_at + 1 : text.size();
+            const std::size_t n = std::min<std::size_t>(size, stop - offset);
+            std::copy_n(text.data() + offset, n, into);
+            return static_cast<std::int64_t>(n);
+        });
+        std::string line;
+        if (over) {
+            EXPECT_FALSE(lines.next(line));
+            ASSERT_TRUE(lines.error().has_value());
+            EXPECT_NE(lines.error()->message.find("longer than 4096 bytes"), std::string::npos);
+        } else {
+            ASSERT_TRUE(lines.next(line)) << lines.error()->message;
+            EXPECT_EQ(line.size(), script_line_limit + 1) << "the CR is kept, as a blank";
+            ASSERT_TRUE(lines.next(line));
+            EXPECT_EQ(line, "key a");
+        }
+    }
+}
+
 TEST(ScriptReading, AReadThatFailsIsToldWithTheSystemsWords) {
     ScriptLines lines([](std::uint64_t, char*, std::size_t) -> std::int64_t {
         errno = EISDIR;
@@ -110,7 +144,7 @@ TEST(ScriptReading, AReadThatFailsIsToldWithTheSystemsWords) {
     std::string line;
     EXPECT_FALSE(lines.next(line));
     ASSERT_TRUE(lines.error().has_value());
-    EXPECT_EQ(script_error_text("/tmp", *lines.error()), "cannot read /tmp: Is a directory");
+    EXPECT_EQ(script_error_text("/tmp", *lines.error()), "cannot read /tmp: it is a folder");
 }
 
 // --- a recording cut while it was written ----------------------------------------

@@ -85,6 +85,53 @@ TEST(ScriptRecorder, TheFileTakesItsPlaceAtTheFirstFlushInWholeLines) {
     EXPECT_EQ(folder.names(), std::set<std::string>{"rec.txt"}) << "no temporary file left";
 }
 
+// The title screen and the pause hold virtual time still while the player
+// moves: the lines taken then are written within a second of wall time.
+TEST(ScriptRecorder, LinesAreWrittenWithinASecondOfWallTimeWhileVirtualTimeStandsStill) {
+    Folder folder;
+    const fs::path target = folder.path / "rec.txt";
+    std::uint64_t wall_us = 50'000'000;
+    ScriptRecorder r;
+    r.use_wall_clock([&] { return wall_us; });
+    std::string problem;
+    ASSERT_TRUE(r.prepare(target.string(), problem));
+    r.start(0, 3, Adapter::vga);
+    const std::string begun = text_of(target);
+    EXPECT_EQ(r.flush_due_wall_us(), 0u) << "nothing held after the set-up";
+
+    TimedInput move;
+    move.kind = TimedInput::Kind::move;
+    move.time_us = 300'000;
+    for (int i = 0; i < 40; ++i) {
+        move.a = i;
+        move.b = 2 * i;
+        r.input(move);  // the same virtual moment each time
+        wall_us += 10'000;
+    }
+    EXPECT_EQ(r.flush_due_wall_us(), 50'000'000u + 1'000'000u) << "a second after the first held line";
+    r.time_passes(300'000);
+    r.flush_if_due();
+    EXPECT_EQ(text_of(target), begun) << "not yet due";
+
+    wall_us = 51'000'000;
+    r.time_passes(300'000);  // virtual time has not moved
+    const std::string written = text_of(target);
+    ASSERT_NE(written, begun);
+    EXPECT_NE(written.find("at 300000\nmove 0 0\nmove 1 2\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("move 39 78\n"), std::string::npos) << written;
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_EQ(r.flush_due_wall_us(), 0u);
+
+    // The desktop asks on its own while it sleeps, with no call from the game.
+    move.a = 100;
+    move.b = 100;
+    r.input(move);
+    EXPECT_EQ(r.flush_due_wall_us(), 52'000'000u);
+    wall_us = 52'000'000;
+    r.flush_if_due();
+    EXPECT_NE(text_of(target).find("move 100 100\n"), std::string::npos);
+}
+
 TEST(ScriptRecorder, ASecondProgramOnTheSameFileRefusesIt) {
     Folder folder;
     const std::string target = (folder.path / "shared.txt").string();

@@ -290,6 +290,11 @@ TEST(ScriptAt, MovesTheCursorToAnAbsoluteMicrosecondNeverBack) {
         {"click 1 1\nat 33333\n", "at 33333 goes back in time (the cursor is at 33334)"},
         {"at 5000\nat 4999\n", "at 4999 goes back in time (the cursor is at 5000)"},
         {"at -1\n", "at takes a time in microseconds, 0 or more"},
+        // A wait is a year of frames at the most (60 a second), and says so.
+        {"wait 1892160000\n", nullptr},
+        {"wait 1892160001\n", "wait takes a number of frames 0..1892160000 (a year)"},
+        {"wait 2147483647\n", "wait takes a number of frames 0..1892160000 (a year)"},
+        {"wait -1\n", "wait takes a number of frames 0..1892160000 (a year)"},
         {"at\n", "usage: at MICROSECONDS"},
         {"at 1\nseed 4\n", "seed is a set-up command and must come before the first wait"},
         {"time 99\nat 1\n", nullptr},

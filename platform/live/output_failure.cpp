@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/live/file_error.h"
+
 namespace {
 std::mutex guard;
 std::string program_name = "veklija";
@@ -28,7 +30,7 @@ void report_output_failure(const std::string& what, const std::string& path, con
 }
 
 void report_output_failure(const std::string& what, const std::string& path, int error) {
-    report_output_failure(what, path, std::string(std::strerror(error != 0 ? error : EIO)));
+    report_output_failure(what, path, file_error_words(error != 0 ? error : EIO));
 }
 
 bool output_failed() {

@@ -1,5 +1,4 @@
 #include "platform/live/whole_file.h"
-#include "platform/live/utf8_path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/live/file_error.h"
+#include "platform/live/utf8_path.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ std::string temporary_path_beside(const std::string& path) {
 }
 
 std::string cannot_write(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
+    return "cannot write " + path + ": " + file_error_words(error);
 }
 
 // Creates a temporary file in `folder` (a descriptor, or AT_FDCWD with a

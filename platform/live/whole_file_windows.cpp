@@ -15,8 +15,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/live/file_error.h"
 #include "platform/live/utf8_path.h"
 #include "platform/live/whole_file.h"
+#include "platform/live/windows_errors.h"
 
 namespace {
 
@@ -32,11 +34,11 @@ std::string temporary_path_beside(const std::string& path) {
 }
 
 std::string cannot_write(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
+    return "cannot write " + path + ": " + file_error_words(error);
 }
 
 std::string windows_error(const std::string& path) {
-    return "cannot write " + path + ": Windows error " + std::to_string(GetLastError());
+    return cannot_write(path, file_error_at(path, errno_of_windows_error(GetLastError())));
 }
 
 int create_temporary(const std::string& path, std::string& temporary, bool beside) {
@@ -88,11 +90,13 @@ std::string refused(const FileInFolder& target, const std::string& why) {
 std::string write_whole_file(const std::string& path, const std::function<std::string(std::FILE*)>& write) {
     std::string temporary;
     const int fd = create_temporary(path, temporary, true);
-    if (fd < 0) return cannot_write(path, errno);
+    // The C library says "No such file" for a name too long: Windows' own
+    // code says what it was.
+    if (fd < 0) return cannot_write(path, file_error_at(path, errno_of_windows_error(_doserrno)));
     std::string problem = fill(fd, path, write, nullptr);
     if (problem.empty() &&
         !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        problem = windows_error(path);
+        problem = cannot_write(path, file_error_at(path, errno_of_windows_error(GetLastError())));
     if (!problem.empty()) _unlink(temporary.c_str());
     return problem;
 }

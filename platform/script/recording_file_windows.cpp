@@ -11,23 +11,11 @@
 
 #include <cerrno>
 
+#include "platform/live/file_error.h"
+#include "platform/live/windows_errors.h"
 #include "platform/script/recording_file.h"
 
 namespace {
-int errno_of(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_DISK_FULL: return ENOSPC;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND: return ENOENT;
-    default: return EIO;
-    }
-}
-
 bool lock_whole(HANDLE file) {
     OVERLAPPED from_start{};
     return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from_start) !=
@@ -43,7 +31,7 @@ int open_recording_file(const std::string& path, int flags) {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        errno = errno_of(GetLastError());
+        errno = file_error_at(path, errno_of_windows_error(GetLastError()));
         return -1;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
@@ -74,7 +62,7 @@ bool recording_locked_by_another(const std::string& path) {
 
 bool replace_file(const std::string& from, const std::string& to) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = errno_of(GetLastError());
+    errno = file_error_at(to, errno_of_windows_error(GetLastError()));
     return false;
 }
 

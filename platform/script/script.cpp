@@ -121,8 +121,10 @@ public:
         constexpr int int_max = std::numeric_limits<int>::max();
         if (name == "wait") {
             if (!args(w, 1, 1, "wait FRAMES")) return;
-            const auto n = number<std::int64_t>(w[1], 0, 60LL * 60 * 60 * 24 * 365);
-            if (!n) return error("wait takes a number of frames, 0 or more");
+            // One wait runs a year of frames at the most.
+            constexpr std::int64_t longest = static_cast<std::int64_t>(frames_per_second) * 60 * 60 * 24 * 365;
+            const auto n = number<std::int64_t>(w[1], 0, longest);
+            if (!n) return error("wait takes a number of frames 0.." + std::to_string(longest) + " (a year)");
             waited_ = true;
             const std::uint64_t frame = frame_index(cursor_us_) + static_cast<std::uint64_t>(*n);
             if (frame > frame_index(script_time_limit_us)) return past_limit();

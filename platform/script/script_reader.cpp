@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/live/file_error.h"
 #include "platform/script/recording_header.h"
+#ifdef _WIN32
+#include "platform/live/windows_errors.h"
+#endif
 
 namespace {
 constexpr std::size_t chunk_bytes = 65536;
@@ -62,7 +66,12 @@ ScriptBytes open_script_file(const std::string& path, std::string& problem) {
     source->file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     source->own = path != "-";
     if (source->file == nullptr) {
-        problem = std::strerror(errno);
+#ifdef _WIN32
+        // The C library says "No such file" for a name too long: Windows'
+        // own code says what it was.
+        errno = errno_of_windows_error(_doserrno);
+#endif
+        problem = file_error_words(file_error_at(path, errno));
         return {};
     }
     struct stat s {};
@@ -71,7 +80,7 @@ ScriptBytes open_script_file(const std::string& path, std::string& problem) {
         return {};
     }
     if (S_ISDIR(s.st_mode)) {
-        problem = std::strerror(EISDIR);
+        problem = file_error_words(EISDIR);
         return {};
     }
     if (!S_ISREG(s.st_mode)) {
@@ -95,7 +104,7 @@ bool ScriptLines::fill() {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_bytes, end_ - read_));
     const std::int64_t got = bytes_(read_, chunk_.get(), want);
     if (got < 0) {
-        error_ = ScriptError{0, std::strerror(errno)};
+        error_ = ScriptError{0, file_error_words(errno)};
         return false;
     }
     if (got == 0) {
@@ -130,7 +139,12 @@ bool ScriptLines::next(std::string& line) {
             error_ = ScriptError{line_ + 1, "a NUL byte: this is not a text script"};
             return false;
         }
-        if (line.size() + n > script_line_limit) {
+        // The CR of a CRLF line end is not the line's: a CR that ends what
+        // has been read so far may be one, so it is not counted yet.
+        std::size_t counted = line.size() + n;
+        const char last = n > 0 ? start[n - 1] : line.empty() ? '\0' : line.back();
+        if (last == '\r') --counted;
+        if (counted > script_line_limit) {
             error_ = ScriptError{line_ + 1, "the line is longer than " + std::to_string(script_line_limit) + " bytes"};
             return false;
         }
@@ -149,6 +163,10 @@ bool ScriptLines::next(std::string& line) {
         }
     }
     if (error_ || !any || line.empty()) return false;
+    if (line.size() > script_line_limit) {  // a CR that ended the file was no CRLF's
+        error_ = ScriptError{line_ + 1, "the line is longer than " + std::to_string(script_line_limit) + " bytes"};
+        return false;
+    }
     // The end came inside a line.
     if (read_ >= end_ && end_ > limit_) {
         error_ = ScriptError{line_ + 1, too_long()};

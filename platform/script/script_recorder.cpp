@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
+#include "platform/live/file_error.h"
 #include "platform/live/output_failure.h"
 #include "platform/live/utf8_path.h"
 #include "platform/script/recording_file.h"
@@ -19,6 +22,19 @@ namespace {
 constexpr std::uint64_t flush_every_us = 1000000;
 constexpr const char* button_names[] = {"left", "right", "middle"};
 constexpr const char* what = "the recording";
+
+// The temporary files of recordings not yet in place. A start-up that fails
+// ends the program from inside the game (its "requires VGA"), past every
+// destructor: they go at the exit.
+std::set<std::string>& temporaries() {
+    static auto* names = [] {
+        std::atexit([] {
+            for (const std::string& name : temporaries()) ::unlink(name.c_str());
+        });
+        return new std::set<std::string>;
+    }();
+    return *names;
+}
 
 // Why a recording cannot begin at all, in the player's words.
 std::string cannot_open(const std::string& path, const std::string& target, int error) {
@@ -31,7 +47,7 @@ std::string cannot_open(const std::string& path, const std::string& target, int 
     case EPERM: return path + ": the folder " + where + " may not be written (" + std::strerror(error) + ")";
     case EROFS: return path + ": the folder " + where + " is on a read-only file system";
     case ENXIO: return path + ": no program is reading from it";
-    default: return path + ": " + std::strerror(error);
+    default: return path + ": " + file_error_words(error);
     }
 }
 }  // namespace
@@ -93,6 +109,13 @@ int ScriptRecorder::create_temporary() {
     return fd;
 }
 
+void ScriptRecorder::forget_temporary(bool remove) {
+    if (temporary_.empty()) return;
+    if (remove) ::unlink(temporary_.c_str());
+    temporaries().erase(temporary_);
+    temporary_.clear();
+}
+
 bool ScriptRecorder::refuse(const std::string& why, std::string& problem) {
     problem = why;
     close();
@@ -106,15 +129,16 @@ void ScriptRecorder::start(std::uint64_t wall_start_us, int mouse_buttons, Adapt
         fd_ = create_temporary();
         if (fd_ < 0) {
             temporary_.clear();
-            return failed(std::strerror(errno));
+            return failed(file_error_words(errno));
         }
         lock_recording(fd_);
+        temporaries().insert(temporary_);
     }
     if (in_place_) {
         in_place_ = false;
         fd_ = open_recording_file(target_, O_WRONLY | O_TRUNC);
         direct_ = fd_ >= 0;
-        if (fd_ < 0) return failed(std::strerror(errno));
+        if (fd_ < 0) return failed(file_error_words(errno));
         lock_recording(fd_);
     }
     if (fd_ < 0) return;
@@ -136,7 +160,9 @@ void ScriptRecorder::line(const char* format, ...) {
     va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n > 0) pending_.append(text, static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)));
+    if (n <= 0) return;
+    if (pending_.empty() && wall_clock_) held_since_wall_us_ = wall_clock_();
+    pending_.append(text, static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)));
 }
 
 void ScriptRecorder::failed(const std::string& reason) {
@@ -150,8 +176,7 @@ void ScriptRecorder::failed(const std::string& reason) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    forget_temporary(true);
     started_ = false;
     in_place_ = false;
 }
@@ -169,7 +194,7 @@ void ScriptRecorder::flush() {
             // What reached the file up to its last whole line stays.
             const std::size_t whole = done == 0 ? 0 : pending_.rfind('\n', done - 1);
             committed_ += whole == std::string::npos ? 0 : (done == 0 ? 0 : whole + 1);
-            return failed(std::strerror(error));
+            return failed(file_error_words(error));
         }
         done += static_cast<std::size_t>(n);
     }
@@ -179,8 +204,8 @@ void ScriptRecorder::flush() {
         // The first flush: the file takes the target's place, unless
         // another program has begun recording there meanwhile.
         if (recording_locked_by_another(target_)) return failed("another program has begun recording to it");
-        if (!replace_file(temporary_, target_)) return failed(std::strerror(errno));
-        temporary_.clear();
+        if (!replace_file(temporary_, target_)) return failed(file_error_words(errno));
+        forget_temporary(false);
     } else if (!direct_ && replaced()) {
         return failed("another program replaced or removed the file");
     }
@@ -226,7 +251,18 @@ void ScriptRecorder::input(const TimedInput& e) {
     time_passes(e.time_us);
 }
 
+std::uint64_t ScriptRecorder::flush_due_wall_us() const {
+    if (!started_ || fd_ < 0 || pending_.empty() || !wall_clock_) return 0;
+    return held_since_wall_us_ + flush_every_us;
+}
+
+void ScriptRecorder::flush_if_due() {
+    const std::uint64_t due = flush_due_wall_us();
+    if (due != 0 && wall_clock_() >= due) flush();
+}
+
 void ScriptRecorder::time_passes(std::uint64_t now_us) {
+    flush_if_due();
     if (!started_ || fd_ < 0 || finished_ || now_us < flushed_at_us_ + flush_every_us) return;
     at(now_us);
     flushed_at_us_ = now_us;
@@ -246,8 +282,7 @@ void ScriptRecorder::close() {
         if (fd_ >= 0 && ::close(fd_) != 0) report_output_failure(what, path_, errno);
     }
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
+    forget_temporary(true);
     started_ = false;
     in_place_ = false;
 }

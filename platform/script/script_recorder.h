@@ -12,7 +12,9 @@
 // at once) and opens a device or pipe, so a recording that cannot be made
 // is refused before anything is played.
 // Lines are kept in memory and written whole, at least once a second of
-// play, so a crash or a kill loses only the last moment and a reader never
+// play and within a second of wall time of being taken (the title screen
+// and the pause hold virtual time still while the player moves), so a
+// crash or a kill loses only the last moment and a reader never
 // meets half a line that a full disk did not cause; after a failed write
 // the file is cut back to its last whole line.
 //
@@ -25,7 +27,9 @@
 // (platform/live/output_failure.h); the session goes on unrecorded.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/live/input_timeline.h"
 #include "platform/live/live_session.h"
@@ -51,6 +55,15 @@ public:
     void input(const TimedInput& e) override;
     // Called as the clock moves: marks each second of play and flushes.
     void time_passes(std::uint64_t now_us) override;
+    // The wall clock held lines are timed by (microseconds, any origin):
+    // with one, lines are written within a second of it of being taken,
+    // however virtual time moves.
+    void use_wall_clock(std::function<std::uint64_t()> now) { wall_clock_ = std::move(now); }
+    // When the lines held now are due to be written, on that clock; 0: none
+    // are held (or there is no wall clock). A machine that sleeps wakes by
+    // then and calls flush_if_due().
+    std::uint64_t flush_due_wall_us() const;
+    void flush_if_due();
     // The window closed (or the program ended) at end_us: the last line.
     void finish(std::uint64_t end_us) override;
     void close();
@@ -62,10 +75,11 @@ private:
     void failed(const std::string& reason);
     bool replaced() const;
     bool refuse(const std::string& why, std::string& problem);
-    int create_temporary();  // in the target's folder; sets temporary_
-    std::string path_;       // the target as given, for messages
-    std::string target_;     // where the file goes (a link followed)
-    std::string temporary_;  // until the first flush renames it
+    int create_temporary();              // in the target's folder; sets temporary_
+    void forget_temporary(bool remove);  // renamed into place (false) or removed
+    std::string path_;                   // the target as given, for messages
+    std::string target_;                 // where the file goes (a link followed)
+    std::string temporary_;              // until the first flush renames it
     int fd_ = -1;
     bool direct_ = false;    // a device or a pipe: written in place
     bool in_place_ = false;  // the folder may not be written: the target is, at start
@@ -76,6 +90,8 @@ private:
     std::uint64_t at_us_ = 0;
     bool any_at_ = false;
     std::uint64_t flushed_at_us_ = 0;
+    std::function<std::uint64_t()> wall_clock_;
+    std::uint64_t held_since_wall_us_ = 0;  // when pending_ last became non-empty
     std::uint16_t buttons_ = 0;
     bool finished_ = false;
 };

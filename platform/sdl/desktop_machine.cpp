@@ -49,6 +49,7 @@ DesktopMachine::DesktopMachine(const DesktopOptions& options, std::string& error
             error = "veklija: cannot record to " + error;
             return;
         }
+        recorder_.use_wall_clock(desktop_clock_us);
         session_.record_to(&recorder_);
     }
     if (!options.dev_log_path.empty()) {
@@ -139,6 +140,10 @@ Adapter DesktopMachine::detect_adapter() {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return no_screen_on(driver);
         }
+        if (!host_window_can_open()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return no_display();
+        }
         host_video_started(driver);
         video_ = true;
     }
@@ -149,6 +154,7 @@ void DesktopMachine::open_display() {
     // Detection found a display, so a window that will not open is a failed
     // start, not a normal end: say so and leave with 1, as start-up failures do.
     if ((!video_ && detect_adapter() == Adapter::none) || !window_.open()) {
+        recorder_.close();  // its temporary file goes; the target was never touched
         std::fflush(stdout);
         SDL_Quit();
         std::exit(1);
@@ -277,9 +283,15 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
     for (;;) {
         const std::uint64_t now = desktop_clock_us();
         speaker_.rest_if_quiet(now);
+        // Virtual time stands still while the title screen or the pause
+        // sleeps for input: what was recorded meanwhile is written by the
+        // wall's clock.
+        recorder_.flush_if_due();
         if (now >= deadline) break;
-        const std::uint64_t look = speaker_.rest_check_due_us();
-        if (display_wait_.wait(look != 0 && look < deadline ? look : deadline, gamepads_)) {
+        std::uint64_t wake = deadline;
+        if (const std::uint64_t look = speaker_.rest_check_due_us(); look != 0) wake = std::min(wake, look);
+        if (const std::uint64_t due = recorder_.flush_due_wall_us(); due != 0) wake = std::min(wake, due);
+        if (display_wait_.wait(wake, gamepads_)) {
             SDL_Event e;
             while (SDL_PollEvent(&e) != 0) handle(e);
             last_event_poll_us_ = desktop_clock_us();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/script/recording_header.h"
+#include "platform/sdl/host_folders.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct OptionRow {
     const char* help;
     bool developer;
     std::function<bool(DesktopOptions&, const std::string&)> apply;  // false: bad argument
+    std::string allowed = {};  // what a good argument is, for the error: "a whole number from 1 to 16"
 };
 
 bool whole_number(const std::string& text, int low, int high, int& value) {
@@ -27,6 +29,18 @@ bool whole_number(const std::string& text, int low, int high, int& value) {
     if (error != std::errc{} || last != end || v < low || v > high) return false;
     value = v;
     return true;
+}
+
+// An option taking a whole number low..high into `field`, marked given.
+OptionRow number_option(const char* name, const char* help, int low, int high, int DesktopOptions::*field,
+                        bool DesktopOptions::Given::*given) {
+    return {
+        name,
+        "N",
+        help,
+        false,
+        [=](DesktopOptions& o, const std::string& a) { return o.given.*given = whole_number(a, low, high, o.*field); },
+        "a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
 }
 
 bool path(std::string& field, const std::string& text) {
@@ -47,8 +61,8 @@ const std::vector<OptionRow>& option_table() {
              o.fullscreen = false;
              return true;
          }},
-        {"--scale", "N", "the window's starting size, N times 640 x 480 (1 to 16)", false,
-         [](DesktopOptions& o, const std::string& a) { return o.given.window_size = whole_number(a, 1, 16, o.scale); }},
+        number_option("--scale", "the window's starting size, N times 640 x 480 (1 to 16)", 1, 16,
+                      &DesktopOptions::scale, &DesktopOptions::Given::window_size),
         {"--sharp", "", "always scale smoothly from a whole multiple (sharp scaling)", false,
          [](DesktopOptions& o, const std::string&) {
              o.scaling = Scaling::sharp;
@@ -59,8 +73,8 @@ const std::vector<OptionRow>& option_table() {
              o.scaling = Scaling::integer;
              return o.given.scaling = true;
          }},
-        {"--volume", "N", "sound volume, 0 to 100 (default 100)", false,
-         [](DesktopOptions& o, const std::string& a) { return o.given.volume = whole_number(a, 0, 100, o.volume); }},
+        number_option("--volume", "sound volume, 0 to 100 (default 100)", 0, 100, &DesktopOptions::volume,
+                      &DesktopOptions::Given::volume),
         {"--no-sound", "", "open no audio device at all", false,
          [](DesktopOptions& o, const std::string&) {
              o.no_sound = true;
@@ -135,7 +149,9 @@ std::string usage() {
         "  Right, Left         10 seconds on or back\n"
         "  Home                from the start again\n"
         "\n"
-        "Settings last in $XDG_CONFIG_HOME/veklija/veklija.conf (~/.config/veklija/veklija.conf);\n"
+        "Settings last in " +
+        settings_place_in_words() +
+        ";\n"
         "options given here win for their run and are not saved.\n"
         "\n"
         "Exit status: 0 when the game ends or the window is closed, 1 when the\n"
@@ -179,8 +195,10 @@ OptionsOutcome parse_desktop_options(const std::vector<std::string>& args, std::
             if (i + 1 >= args.size()) return fail("option '" + name + "' needs " + row->argument);
             argument = args[++i];
         }
-        if (!row->apply(outcome.options, argument))
-            return fail("bad " + std::string(row->argument) + " for '" + name + "': '" + argument + "'");
+        if (!row->apply(outcome.options, argument)) {
+            const std::string wanted = row->allowed.empty() ? std::string{} : " (" + row->allowed + ")";
+            return fail("bad " + std::string(row->argument) + " for '" + name + "': '" + argument + "'" + wanted);
+        }
     }
     if (outcome.options.no_config && !outcome.options.config_path.empty())
         return fail("--config and --no-config cannot be used together");

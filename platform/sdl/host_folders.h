@@ -11,6 +11,10 @@
 // Windows. Empty when the host gives no home to keep it in.
 std::string settings_file_path();
 
+// Where the settings file is, in words for --help: the rule, not one
+// player's path (this system's own: the XDG folders, or %APPDATA%).
+std::string settings_place_in_words();
+
 // The folder F12's pictures go into: $XDG_PICTURES_DIR/Veklija (from
 // user-dirs.dirs), else ~/Pictures/Veklija; the Pictures folder's Veklija on
 // Windows. Empty when there is no home.

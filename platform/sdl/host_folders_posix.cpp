@@ -23,6 +23,10 @@ std::string config_home() {
 
 }  // namespace
 
+std::string settings_place_in_words() {
+    return "$XDG_CONFIG_HOME/veklija/veklija.conf (~/.config/veklija/veklija.conf)";
+}
+
 std::string settings_file_path() {
     const std::string folder = config_home();
     return folder.empty() ? std::string{} : folder + "/veklija/veklija.conf";

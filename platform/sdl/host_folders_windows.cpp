@@ -6,6 +6,8 @@
 
 #include "platform/sdl/host_folders.h"
 
+std::string settings_place_in_words() { return "%APPDATA%\\Veklija\\veklija.conf"; }
+
 std::string settings_file_path() {
     char* folder = SDL_GetPrefPath("", "Veklija");  // ends with a backslash
     if (folder == nullptr) return {};

@@ -25,6 +25,11 @@ void host_video_started(const char* driver);
 // What is missing, in the system's terms, when SDL's video finds no display.
 const char* host_display_missing();
 
+// Whether a window can be made once SDL's video has started: on Windows it
+// starts where there is no desktop to show a window on (a service, Wine
+// with no X display) and says so only when a window is asked for.
+bool host_window_can_open();
+
 // Whether the display the program was pointed at answers (the X display
 // DISPLAY names): SDL gives no reason when it cannot start on a display that
 // answers but has no active output. False where there is no such display.

@@ -13,6 +13,13 @@ void host_video_started(const char*) {}
 // As in a service or a session without a desktop.
 const char* host_display_missing() { return "no desktop to open a window on"; }
 bool host_display_answers() { return false; }
+// A hidden window, made and let go: what the game's window would meet.
+bool host_window_can_open() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return false;
+    SDL_DestroyWindow(probe);
+    return true;
+}
 void tell_file_size_limits() {}
 void watch_for_destroyed_window(SDL_Window*) {}
 bool is_destroyed_window_event(const SDL_Event&, SDL_Window*) { return false; }

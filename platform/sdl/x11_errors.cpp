@@ -40,3 +40,6 @@ void host_video_started(const char* driver) {
 const char* host_display_missing() {
     return "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)";
 }
+
+// A display SDL's video started on takes a window.
+bool host_window_can_open() { return true; }

@@ -37,7 +37,7 @@ while read -r source message; do
     check $((rc != 2)) "veklija-headless $source: exit 2 (got $rc)"
     check "$(has "$message"; echo $?)" "veklija-headless $source: says '$message' ($(head -c 120 "$work/err"))"
 done <<EOF2
-$work cannot read $work: Is a directory
+$work cannot read $work: it is a folder
 /dev/zero /dev/zero:1: a NUL byte
 $work/nul.txt nul.txt:2: a NUL byte
 $work/long.txt long.txt:2: the line is longer than 4096 bytes

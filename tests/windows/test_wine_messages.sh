@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # zip_dir, windows_game and windows_headless are set by windows.sh
 # Where veklija.exe's messages go, under Wine in Xvfb. Started with standard
 # streams (from a console, or redirected) it writes to them and shows no
 # box. Started as Explorer starts it (`start /unix`: no standard handles at
@@ -39,6 +40,25 @@ xdotool search --name '^Veklija$' >/dev/null 2>&1
 [ $? -ne 0 ]
 check $? "and no window or box appeared"
 
+echo "--- messages in this system's words"
+help="$(wine "$windows_game" --help 2>&1 | tr -d '\r')"
+[[ "$help" == *'Settings last in %APPDATA%\Veklija\veklija.conf;'* ]] && [[ "$help" != *XDG* ]]
+check $? "--help names the settings place of Windows, not of Linux"
+mkdir "$work/a folder"
+said="$(wine "$windows_game" --replay "$(windows_path "$work/a folder")" 2>&1 | tr -d '\r')"
+[[ "$said" == *": it is a folder"* ]]
+check $? "a folder given to --replay is a folder ($said)"
+mkdir "$work/pictures.png"  # a script's word holds no space
+printf 'wait 1\nshot %s\n' "$(windows_path "$work/pictures.png")" >"$work/shot_folder.txt"
+said="$(wine "$windows_headless" "$(windows_path "$work/shot_folder.txt")" 2>&1 | tr -d '\r')"
+[[ "$said" == *"cannot write $(windows_path "$work/pictures.png"): it is a folder"* ]]
+check $? "a shot written over a folder is a folder ($said)"
+long_name="$work/$(printf 'n%.0s' $(seq 1 300)).png"
+printf 'wait 1\nshot %s\n' "$(windows_path "$long_name")" >"$work/shot_long.txt"
+said="$(wine "$windows_headless" "$(windows_path "$work/shot_long.txt")" 2>&1 | tr -d '\r')"
+[[ "$said" == *": the name is too long"* ]]
+check $? "a name of 300 characters is too long ($(printf '%s' "$said" | tail -c 40))"
+
 echo "--- as Explorer starts it: no standard handles"
 wine start /wait /unix "$windows_game" --scale 99 >/dev/null 2>&1 &
 starter=$!
@@ -78,6 +98,17 @@ else
     [ "$rc" -eq 0 ]
     check $? "Esc ends it with exit code 0 and no box ($rc)"
 fi
+
+echo "--- no desktop to show a window on"
+# Wine's server ended, a new one started with no X display: as a Windows
+# service without a desktop, the video starts but no window can be made.
+stop_wine
+env -u DISPLAY wine "$windows_game" >"$work/no_display_out" 2>"$work/no_display_err"; rc=$?
+out="$(tr -d '\r' <"$work/no_display_out")"
+[ "$rc" -eq 1 ] && [ "$out" = "Graphics Init Failure. This program requires VGA." ]
+check $? "the game's own VGA line on standard output, exit code 1 ($out, $rc)"
+grep -qF "veklija: no desktop to open a window on" "$work/no_display_err"
+check $? "and what is missing on standard error ($(tr -d '\r' <"$work/no_display_err" | head -c 200))"
 
 [ "$(ls -A "$zip_dir")" = "$before" ]
 check $? "nothing was written beside the programs"
