@@ -134,6 +134,7 @@ std::string usage() {
         "  + and -             faster or slower (1/4x to 16x)\n"
         "  Right, Left         10 seconds on or back\n"
         "  Home                from the start again\n"
+        "  Esc                 end it and the program, as on the title screen\n"
         "\n"
         "Settings last in $XDG_CONFIG_HOME/veklija/veklija.conf (~/.config/veklija/veklija.conf);\n"
         "options given here win for their run and are not saved.\n"
