@@ -25,6 +25,7 @@
 #include "platform/script/replay_file.h"
 #include "platform/script/script_recorder.h"
 #include "platform/script/script_schedule.h"
+#include "tests/support/generated_recording.h"
 
 namespace {
 
@@ -87,6 +88,13 @@ public:
         }
     }
     void frozen_changed(bool frozen, std::uint64_t wall_us) override { freezes.emplace_back(frozen, wall_us); }
+    // A replay read again from its start (a stream attached again).
+    std::function<void(InputTimeline&)> from_start;
+    bool replay_from_start(InputTimeline& input) override {
+        if (!from_start) return false;
+        from_start(input);
+        return true;
+    }
 
 private:
     std::size_t next_ = 0;
@@ -465,14 +473,17 @@ TEST(LiveSession, AReplayInAPurePollingLoopSleepsUntilItsNextKeyAndDeliversItWhe
 // clock and the recording back at their start, and runs unseen to 10 s before.
 TEST(LiveSession, AWatchedRecordingJumpsUnseenRunsAtItsSpeedAndGoesBackFromItsStart) {
     Live live;
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "at " + std::to_string((i + 1) * 1'000'000) + "\nkey " + static_cast<char>('a' + i % 26) + "\n";
+    ScriptStream stream(bytes_of(text));
+    ASSERT_TRUE(stream.check());
+    const std::uint64_t length_us = stream.length_us();
+    EXPECT_EQ(length_us, 40'000'000u);
     InputTimeline recording;
-    InputSchedule s(recording);
-    for (int i = 0; i < 40; ++i) {
-        s.wait_us(1'000'000);
-        s.key('a' + i % 26);
-    }
-    s.close();
-    live.session.replay(std::move(recording), true);
+    stream.attach(recording, {});
+    live.host.from_start = [&stream](InputTimeline& input) { stream.attach(input, {}); };
+    live.session.replay(std::move(recording), true, length_us);
     using Key = ReplayControl::Key;
 
     live.session.replay_key(Key::forward);
@@ -507,4 +518,162 @@ TEST(LiveSession, AWatchedRecordingJumpsUnseenRunsAtItsSpeedAndGoesBackFromItsSt
     ASSERT_EQ(live.watch.seen.size(), 16u);
     EXPECT_EQ(live.watch.seen.front().a, 'a');
     EXPECT_EQ(live.watch.seen.front().stamp_us, 1'000'000u);
+}
+
+namespace {
+
+// A recording of `text` watched on `live` with its controls, read as the
+// clock comes to it and again from its start for a jump back.
+struct Watched {
+    std::string text;  // the recording's text, when it is one held here
+    ScriptStream stream;
+    Watched(Live& live, std::string recording, bool ends_session = true)
+        : Watched(live, ScriptBytes{}, ends_session, std::move(recording)) {}
+    Watched(Live& live, ScriptBytes bytes, bool ends_session = true, std::string recording = {})
+        : text(std::move(recording)), stream(bytes ? std::move(bytes) : bytes_of(text)) {
+        EXPECT_TRUE(stream.check());
+        const std::uint64_t length_us = stream.length_us();
+        InputTimeline input;
+        stream.attach(input, {});
+        live.host.from_start = [this](InputTimeline& again) { stream.attach(again, {}); };
+        live.session.replay(std::move(input), ends_session, length_us);
+    }
+};
+
+// Keys a second apart, `seconds` of them: "at 1000000 / key a", ...
+std::string keys_each_second(int seconds) {
+    std::string text;
+    for (int i = 1; i <= seconds; ++i)
+        text +=
+            "at " + std::to_string(std::uint64_t{1'000'000} * i) + "\nkey " + static_cast<char>('a' + i % 26) + "\n";
+    return text;
+}
+
+// The game's busy loop as Live::poll_until, a jump back's restart caught as
+// main catches it (the PC booted again): answers whether the session ended.
+bool poll_through_restarts(Live& live, std::uint64_t until) {
+    for (;;) {
+        try {
+            live.poll_until(until);
+            return live.session.ended();
+        } catch (const RestartRequested&) {}
+    }
+}
+
+}  // namespace
+
+// Hundreds of thousands of pointer moves, a thousand at each moment as a
+// flood of them arrives, watched to 25 s, 10 s back (read again from the
+// start, unseen to 15 s) and on to the end: the replay's timeline holds a
+// piece of the recording at most, never a moment's burst or the whole.
+TEST(LiveSession, ALongRecordingStreamsInTheSameMemoryThroughAJumpBack) {
+    constexpr std::uint64_t events = 300'000, burst = 1'000, step_us = 100'000;  // 300 moments: 30 s
+    Live live;
+    Watched watched(live, generated_moves(events, burst, step_us));
+    struct Held : LiveObserver {
+        LiveSession* session = nullptr;
+        std::size_t most = 0;
+        std::uint64_t moves = 0, closes = 0;
+        void delivered(const TimedInput& e, bool, const InputSink&, std::uint64_t) override {
+            most = std::max(most, session->replay_input()->held());
+            moves += e.kind == TimedInput::Kind::move;
+            closes += e.kind == TimedInput::Kind::close;
+        }
+    } held;
+    held.session = &live.session;
+    live.session.set_observer(&held);
+    live.poll_until(25'000'000);
+    // The moments at or before 25 s: 1 ms, 101 ms, ... 24.901 s.
+    EXPECT_EQ(held.moves, 250 * burst);
+    live.session.replay_key(ReplayControl::Key::back);
+    EXPECT_TRUE(poll_through_restarts(live, 40'000'000));
+    EXPECT_EQ(held.moves, 250 * burst + events) << "all of it again from its start";
+    EXPECT_EQ(held.closes, 1u);
+    const std::uint64_t last_us = generated_move_us(events - 1, burst, step_us);
+    EXPECT_GE(live.session.now_us(), last_us) << "closed at the first call at or after its last moment";
+    EXPECT_LT(live.session.now_us(), last_us + 1000);
+    EXPECT_LE(held.most, ScriptStream::feed_piece_events + 1) << "a piece held, not a burst of " << burst;
+}
+
+// Left then Right at once: the Right counts from where the Left took the
+// player (10 s back), not from where the run from the start has reached,
+// whether the start again is still to come or the run unseen is on its way.
+TEST(LiveSession, AKeyDuringAJumpBackCountsFromTheJumpsTarget) {
+    using Key = ReplayControl::Key;
+    for (const bool run_begun : {false, true}) {
+        SCOPED_TRACE(run_begun ? "the run unseen on its way" : "the start again still to come");
+        Live live;
+        Watched watched(live, keys_each_second(300));
+        live.poll_until(180'000'000);
+        live.session.replay_key(Key::back);
+        EXPECT_EQ(live.session.replay_position_us(), 170'000'000u);
+        if (run_begun) {
+            EXPECT_THROW(live.poll_until(5'000'000), RestartRequested);
+            live.poll_until(5'000'000);
+            EXPECT_FALSE(live.session.in_sight());
+        }
+        live.session.replay_key(Key::forward);
+        EXPECT_EQ(live.session.replay_position_us(), 180'000'000u);
+        EXPECT_EQ(live.session.replay_title(), "Veklija - 3:00 / 5:00, 1x");
+        const std::uint64_t wall = live.host.wall;
+        EXPECT_FALSE(poll_through_restarts(live, 179'900'000));
+        EXPECT_FALSE(live.session.in_sight());
+        EXPECT_EQ(live.host.wall, wall) << "unseen up to 3:00";
+        live.poll_until(180'100'000);
+        EXPECT_TRUE(live.session.in_sight()) << "back in sight at 3:00";
+    }
+}
+
+// A loop that only polls sleeps until the recording's next key: the title
+// shows where the recording has come to on the wall meanwhile, not where
+// the last platform call stood.
+TEST(LiveSession, AReplaysTitleMovesWhileAPurePollingLoopSleeps) {
+    HeadlessMachine machine;
+    boot_pc(machine);
+    Live live;
+    Watched watched(live, std::string("at 10000000\nkey a\nat 20000000\nkey b\n"), false);
+    std::vector<std::string> titles;
+    for (const std::uint64_t look : {5'500'000, 12'250'000}) {
+        bool looked = false;
+        live.host.during_sleep = [&, look](std::uint64_t until) {
+            if (looked || until < start_wall + look) return false;
+            looked = true;
+            live.host.wall = start_wall + look;
+            EXPECT_EQ(live.session.replay_position_us(), look) << "the wall's moment, one to one at 1x";
+            titles.push_back(live.session.replay_title());
+            return false;
+        };
+        InputSink sink{pc().keys, pc().mouse};
+        while (!looked) {
+            live.session.pump(sink);
+            while (sink.keys.waiting()) sink.keys.take();
+            live.session.idle(next_frame_offset_us(live.session.now_us()));
+        }
+    }
+    detach_machine();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Veklija - 0:05 / 0:20, 1x", "Veklija - 0:12 / 0:20, 1x"}));
+}
+
+// Esc ends a watched recording as closing its window does: the session
+// closes at the next platform call, the rest of the recording unplayed,
+// even in a pause; the player's other keys stay the controls'.
+TEST(LiveSession, EscEndsAWatchedRecordingAsAClosedWindowDoes) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        Live live;
+        Watched watched(live, keys_each_second(60));
+        live.poll_until(2'500'000);
+        if (paused) {
+            live.session.replay_key(ReplayControl::Key::pause);
+            EXPECT_TRUE(live.session.frozen());
+        }
+        live.session.replay_key(ReplayControl::Key::end);
+        EXPECT_FALSE(live.session.frozen()) << "thawed to be closed";
+        live.poll_until(60'000'000);
+        EXPECT_TRUE(live.session.ended());
+        ASSERT_EQ(live.watch.seen.size(), 3u) << "two keys, then the close";
+        EXPECT_EQ(live.watch.seen.back().kind, TimedInput::Kind::close);
+        EXPECT_EQ(live.watch.seen.back().call_us, live.session.now_us());
+        EXPECT_LT(live.session.now_us(), 2'600'000u);
+    }
 }

@@ -14,6 +14,7 @@
 #include "platform/script/script.h"
 #include "platform/script/script_reader.h"
 #include "platform/script/script_schedule.h"
+#include "tests/support/generated_recording.h"
 
 namespace {
 
@@ -206,32 +207,9 @@ TEST(RecordingHeader, NamesTheProgramAndItsVersion) {
 
 // --- streaming: the same memory for hours as for seconds -----------------------------
 
-// A recording of `events` pointer moves, one every millisecond, made up as
-// it is read: a million are 32 MB of text, never held.
-ScriptBytes endless_moves(std::uint64_t events) {
-    return [events](std::uint64_t offset, char* into, std::size_t size) -> std::int64_t {
-        // Every event is one 32-byte piece: "at %012llu\nmove %3d %3d   \n".
-        constexpr std::size_t piece = 32;
-        const std::uint64_t total = events * piece;
-        std::size_t n = 0;
-        char text[piece + 1];
-        while (n < size && offset + n < total) {
-            const std::uint64_t i = (offset + n) / piece;
-            std::snprintf(text, sizeof text, "at %012llu\nmove %3d %3d   \n",
-                          static_cast<unsigned long long>(i * 1000 + 1000), static_cast<int>(i % 640),
-                          static_cast<int>(i % 480));
-            const std::size_t from = (offset + n) % piece;
-            const std::size_t take = std::min(piece - from, size - n);
-            std::copy(text + from, text + from + take, into + n);
-            n += take;
-        }
-        return static_cast<std::int64_t>(n);
-    };
-}
-
 TEST(ScriptStreaming, MillionsOfEventsGoThroughInTheSameMemory) {
     constexpr std::uint64_t events = 1'000'000;
-    ScriptStream stream(endless_moves(events));
+    ScriptStream stream(generated_moves(events));
     ASSERT_TRUE(stream.check()) << stream.problems("moves")[0];
     InputTimeline timeline;
     stream.attach(timeline, {});
@@ -248,6 +226,33 @@ TEST(ScriptStreaming, MillionsOfEventsGoThroughInTheSameMemory) {
     }
     EXPECT_EQ(delivered, events + 1) << "every move, then the close";
     EXPECT_LE(most_held, 2u) << "the timeline holds what is due next, not what was delivered";
+}
+
+// A flood of moves at each moment (a fast mouse's burst, a run unseen to
+// a moment seconds on) is handed over a piece at a time, not a moment's
+// worth at once, and the length is read through the same way.
+TEST(ScriptStreaming, ABurstGoesThroughAPieceAtATime) {
+    constexpr std::uint64_t events = 200'000, burst = 50'000, step_us = 1'000'000;
+    ScriptStream stream(generated_moves(events, burst, step_us));
+    ASSERT_TRUE(stream.check());
+    EXPECT_EQ(stream.length_us(), generated_move_us(events - 1, burst, step_us));
+    InputTimeline timeline;
+    stream.attach(timeline, {});
+    KeyboardBuffer buffer;
+    MouseDriver mouse;
+    InputSink sink{buffer, mouse};
+    std::uint64_t delivered = 0;
+    std::size_t most_held = 0;
+    // One platform call at each second, and one at the end: all four bursts.
+    bool closed = false;
+    for (std::uint64_t now = 1000; !closed && now < 10'000'000; now += step_us)
+        closed = timeline.deliver(now, sink, [&](const TimedInput&, bool) {
+            ++delivered;
+            most_held = std::max(most_held, timeline.held());
+        });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(delivered, events + 1) << "every move, then the close";
+    EXPECT_LE(most_held, ScriptStream::feed_piece_events) << "a piece held, not a burst of " << burst;
 }
 
 // Lines of every length, so that many cross the reader's chunks: the

@@ -11,28 +11,31 @@ void InputTimeline::add(TimedInput e) {
 }
 
 bool InputTimeline::deliver(std::uint64_t now_us, InputSink& sink, const Delivered& delivered) {
-    if (feed_) feed_(now_us, *this);
-    while (!events_.empty() && events_.front().time_us <= now_us) {
-        if (events_.front().kind == TimedInput::Kind::close) {
-            if (delivered) delivered(events_.front(), true);
-            return true;
+    for (;;) {
+        // The feed is asked again while everything held is due.
+        if (feed_ && (events_.empty() || events_.back().time_us <= now_us)) feed_(now_us, *this);
+        if (events_.empty() || events_.front().time_us > now_us) return false;
+        while (!events_.empty() && events_.front().time_us <= now_us) {
+            if (events_.front().kind == TimedInput::Kind::close) {
+                if (delivered) delivered(events_.front(), true);
+                return true;
+            }
+            const TimedInput e = std::move(events_.front());
+            events_.pop_front();
+            bool kept = true;
+            switch (e.kind) {
+            case TimedInput::Kind::key: kept = sink.keys.push_key(static_cast<std::uint8_t>(e.a)); break;
+            case TimedInput::Kind::extended: kept = sink.keys.push_extended(static_cast<std::uint8_t>(e.a)); break;
+            case TimedInput::Kind::move: sink.mouse.host_moved(e.a, e.b); break;
+            case TimedInput::Kind::buttons: sink.mouse.host_buttons(static_cast<std::uint16_t>(e.a)); break;
+            case TimedInput::Kind::action:
+                if (e.action) e.action();
+                break;
+            case TimedInput::Kind::close: break;
+            }
+            if (delivered) delivered(e, kept);
         }
-        const TimedInput e = std::move(events_.front());
-        events_.pop_front();
-        bool kept = true;
-        switch (e.kind) {
-        case TimedInput::Kind::key: kept = sink.keys.push_key(static_cast<std::uint8_t>(e.a)); break;
-        case TimedInput::Kind::extended: kept = sink.keys.push_extended(static_cast<std::uint8_t>(e.a)); break;
-        case TimedInput::Kind::move: sink.mouse.host_moved(e.a, e.b); break;
-        case TimedInput::Kind::buttons: sink.mouse.host_buttons(static_cast<std::uint16_t>(e.a)); break;
-        case TimedInput::Kind::action:
-            if (e.action) e.action();
-            break;
-        case TimedInput::Kind::close: break;
-        }
-        if (delivered) delivered(e, kept);
     }
-    return false;
 }
 
 std::optional<std::uint64_t> InputTimeline::earliest_to_come() const {

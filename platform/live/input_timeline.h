@@ -42,9 +42,11 @@ public:
     std::size_t undelivered() const;
     std::size_t held() const { return events_.size(); }
     std::uint64_t last_time_us() const { return last_time_us_; }
-    // Called with the moment at the start of each delivery, to add what is
-    // due by then (a script read as the clock comes to it) to the timeline
-    // it is handed, so a timeline may be moved with its feed.
+    // Called in each delivery with its moment, to add some of what is due by
+    // then (a script read as the clock comes to it) to the timeline it is
+    // handed, so a timeline may be moved with its feed. It may add a piece
+    // at a time: the delivery asks again while all it holds is due, so the
+    // timeline holds a piece, however much is due at once.
     using Feed = std::function<void(std::uint64_t now_us, InputTimeline& timeline)>;
     void set_feed(Feed feed) { feed_ = std::move(feed); }
     // Where a feed has read up to: nothing it adds later comes before that

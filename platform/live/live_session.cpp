@@ -1,5 +1,6 @@
 #include "platform/live/live_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/pc/emulated_pc.h"
@@ -12,7 +13,6 @@ void LiveSession::set_observer(LiveObserver* observer) {
 }
 
 void LiveSession::replay(InputTimeline input, bool ends_session, std::uint64_t length_us) {
-    replay_start_ = input;
     controls_.start(length_us != 0 ? length_us : input.last_time_us());
     replay_ = std::move(input);
     replay_ends_session_ = ends_session;
@@ -84,6 +84,10 @@ bool LiveSession::before_moving_to(std::uint64_t target_us) {
 void LiveSession::replay_key(ReplayControl::Key key) {
     if (!replaying()) return;
     const ReplayControl::Action a = controls_.press(key, clock_.now_us());
+    if (a.end) {
+        close();
+        return;
+    }
     if (a.speed_changed) clock_.set_speed(controls_.speed());
     if (a.restart) restart_pending_ = true;
     if (a.unseen_to_us != 0) in_sight_ = false;
@@ -96,9 +100,11 @@ void LiveSession::restart_from_the_start() {
     clock_.set_speed(controls_.speed());
     stamper_ = InputStamper{};
     live_ = InputTimeline{};
+    // Read again from its start: no copy of it is kept.
     InputTimeline again;
-    if (host_.replay_from_start(again)) replay_ = std::move(again);
-    else replay_ = replay_start_;
+    host_.replay_from_start(again);
+    replay_ = std::move(again);
+    controls_.restarted();
     ended_ = false;
     in_sight_ = !controls_.unseen(0);
     host_.replay_restarted();
@@ -141,6 +147,18 @@ void LiveSession::delivered(const TimedInput& e, bool kept, const InputSink& sin
     if (recorder_ == nullptr) return;
     if (e.kind == TimedInput::Kind::close) recorder_->finish(e.time_us);
     else recorder_->input(e);
+}
+
+std::uint64_t LiveSession::replay_position_us() const {
+    // Asleep in a loop that only polls, the clock stands at the last call
+    // while the wall goes on: the recording is where the wall has come to.
+    std::uint64_t at = clock_.now_us();
+    const Pacer& pacer = clock_.pacer();
+    if (const std::optional<std::uint64_t> asleep = clock_.asleep_for_us(); asleep && in_sight_ && !pacer.frozen()) {
+        const std::uint64_t walled = std::min(pacer.virtual_at(host_.wall_us()), *asleep);
+        at = std::max(at, walled);
+    }
+    return controls_.position(at);
 }
 
 void LiveSession::presented() {

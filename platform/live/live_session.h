@@ -54,9 +54,10 @@ public:
     virtual void back_in_sight() {}
     // A recording is run again from its start: the speaker falls silent.
     virtual void replay_restarted() {}
-    // The recording's input from its start again, on `input` (a streamed
-    // recording is read again); false: the session keeps a copy of the
-    // timeline it was given, which must then hold all of it.
+    // The recording's input from its start again, on `input` (the stream
+    // it is read from attached again): the session keeps no copy of it, so
+    // memory stays the same however long it is. false: it cannot be read
+    // again, and nothing more of it plays.
     virtual bool replay_from_start(InputTimeline& /*input*/) { return false; }
 };
 
@@ -137,9 +138,10 @@ public:
 
     // --- replay controls ---------------------------------------------------------------
     // A player watching the recording: pause, speed, 10 s on and back, the
-    // start again (platform/live/replay_control.h). A jump back or to the
-    // start throws RestartRequested out of the next platform call, with the
-    // clock and the input back at the start; main boots the PC again.
+    // start again, the end (platform/live/replay_control.h). A jump back or
+    // to the start throws RestartRequested out of the next platform call,
+    // with the clock and the input back at the start; main boots the PC
+    // again. The end closes the session as a closed window does.
     void replay_key(ReplayControl::Key key);
     // The recording to be played again from its start (a new one loaded).
     void restart_replay() { restart_pending_ = replaying(); }
@@ -147,7 +149,12 @@ public:
     // runs unseen to a moment.
     bool in_sight() const { return in_sight_; }
     // "Veklija - 0:12 / 1:30, 2x": where the recording is, its length, the speed.
-    std::string replay_title() const { return controls_.title(clock_.now_us()); }
+    std::string replay_title() const { return controls_.title(replay_position_us()); }
+    // Where the recording is for its player: the virtual moment, or while
+    // the host sleeps in a loop that only polls, the moment its wall has
+    // come to (a title moves while the game waits for the next key); during
+    // a jump, its target.
+    std::uint64_t replay_position_us() const;
     bool replaying() const { return replay_.has_value(); }
     // The replay's input (nullptr without one): what is left of it and when
     // its last moment is.
@@ -179,7 +186,6 @@ private:
     InputRecorder* recorder_ = nullptr;
     InputTimeline live_;                   // the player's, stamped on arrival
     std::optional<InputTimeline> replay_;  // a recording's, in place of the player's
-    InputTimeline replay_start_;           // the same from its start, to play it again
     bool replay_ends_session_ = false;
     ReplayControl controls_;
     bool restart_pending_ = false;

@@ -12,7 +12,13 @@ constexpr std::uint64_t end_margin_us = 1'000'000;
 
 double ReplayControl::speed() const { return speeds[speed_step_]; }
 
+std::uint64_t ReplayControl::position(std::uint64_t now_us) const {
+    if (restarting_ || now_us < unseen_to_us_) return unseen_to_us_;
+    return now_us;
+}
+
 ReplayControl::Action ReplayControl::press(Key key, std::uint64_t now_us) {
+    now_us = position(now_us);
     Action a;
     switch (key) {
     case Key::pause:
@@ -35,13 +41,14 @@ ReplayControl::Action ReplayControl::press(Key key, std::uint64_t now_us) {
         break;
     }
     case Key::back:
-        a.restart = true;
+        a.restart = restarting_ = true;
         a.unseen_to_us = unseen_to_us_ = now_us > jump_us ? now_us - jump_us : 0;
         break;
     case Key::restart:
-        a.restart = true;
+        a.restart = restarting_ = true;
         unseen_to_us_ = 0;
         break;
+    case Key::end: a.end = true; break;
     }
     return a;
 }
@@ -59,7 +66,8 @@ std::string replay_clock_text(std::uint64_t us) {
 }
 
 std::string ReplayControl::title(std::uint64_t now_us) const {
-    const std::uint64_t at = now_us < length_us_ ? now_us : length_us_;
+    const std::uint64_t where = position(now_us);
+    const std::uint64_t at = where < length_us_ ? where : length_us_;
     std::string t =
         "Veklija - " + replay_clock_text(at) + " / " + replay_clock_text(length_us_) + ", " + speed_names[speed_step_];
     if (paused_) t += ", paused";

@@ -1,6 +1,8 @@
 #pragma once
 // Watching a recording as a player does: pause, faster and slower (1/4x to
-// 16x), 10 seconds on or back, from the start again. It only decides; the
+// 16x), 10 seconds on or back, from the start again, the end (Esc, as on
+// the title screen: the program ends as when its window is closed). It
+// only decides; the
 // live machine carries it out: the speed through its pacer, the pause by
 // holding its clock, a jump on by running the recording unseen and as fast
 // as it can to the moment asked for, and a jump back by running it again
@@ -12,7 +14,7 @@
 class ReplayControl {
 public:
     static constexpr std::uint64_t jump_us = 10'000'000;
-    enum class Key { pause, faster, slower, forward, back, restart };
+    enum class Key { pause, faster, slower, forward, back, restart, end };
 
     // What a key asks of the machine.
     struct Action {
@@ -20,6 +22,7 @@ public:
         bool pause_changed = false;
         bool restart = false;            // run the recording again from its start
         std::uint64_t unseen_to_us = 0;  // run unseen until then (0: no jump)
+        bool end = false;                // the watching ends, as a closed window ends it
     };
 
     // A recording of this length (its close's virtual time), from its start.
@@ -27,8 +30,17 @@ public:
         length_us_ = length_us;
         unseen_to_us_ = 0;
         paused_ = false;
+        restarting_ = false;
     }
+    // A key at virtual time now_us. A jump counts from where the player is:
+    // while one is on its way (a start again not yet made, a run unseen),
+    // that is its target, not the moment the run has reached.
     Action press(Key key, std::uint64_t now_us);
+    // The machine has gone back to the recording's start, as a key asked.
+    void restarted() { restarting_ = false; }
+    // Where the player is at virtual time now_us: the target of a jump on
+    // its way, else now_us.
+    std::uint64_t position(std::uint64_t now_us) const;
 
     double speed() const;
     bool paused() const { return paused_; }
@@ -43,6 +55,7 @@ private:
     bool paused_ = false;
     std::uint64_t length_us_ = 0;
     std::uint64_t unseen_to_us_ = 0;
+    bool restarting_ = false;  // a start again asked for, not yet made
 };
 
 // "m:ss" (or "h:mm:ss") of virtual microseconds, whole seconds down.

@@ -79,11 +79,7 @@ std::string ScriptStream::note(const std::string& name) const {
 
 void ScriptStream::attach(InputTimeline& timeline, const ScriptOutputs& outputs) {
     outputs_ = outputs;
-    lines_ = std::make_unique<ScriptLines>(bytes_, checked_bytes_);
-    parser_ = std::make_unique<ScriptParser>();
-    cursor_us_ = 0;
-    next_command_ = 0;
-    closed_ = false;
+    read_from_start();
     timeline.set_feed([this](std::uint64_t now_us, InputTimeline& fed) { feed(now_us, fed); });
     // The commands not read yet come at the schedule's cursor or later.
     timeline.set_horizon([this]() -> std::optional<std::uint64_t> {
@@ -92,14 +88,21 @@ void ScriptStream::attach(InputTimeline& timeline, const ScriptOutputs& outputs)
     });
 }
 
+void ScriptStream::read_from_start() {
+    lines_ = std::make_unique<ScriptLines>(bytes_, checked_bytes_);
+    parser_ = std::make_unique<ScriptParser>();
+    cursor_us_ = 0;
+    next_command_ = 0;
+    closed_ = false;
+}
+
 std::uint64_t ScriptStream::length_us() {
-    InputTimeline scratch;
-    attach(scratch, {});
-    scratch.set_feed({});
-    for (std::uint64_t until = 0; !closed_;) {
-        until += 60'000'000;
-        InputTimeline minute;  // dropped each minute: memory stays flat
-        feed(until, minute);
+    read_from_start();
+    // A piece at a time, each dropped once read: memory stays flat however
+    // much input a minute of it holds.
+    while (!closed_) {
+        InputTimeline piece;
+        feed(UINT64_MAX, piece);
     }
     return cursor_us_;
 }
@@ -117,10 +120,12 @@ bool ScriptStream::read_command() {
 }
 
 void ScriptStream::feed(std::uint64_t until_us, InputTimeline& timeline) {
-    // Everything at or before the moment delivered is on the timeline; the
+    // What is at or before the moment delivered goes on the timeline, a
+    // piece at a time (the delivery asks again once it is delivered); the
     // first command past it waits there for its time.
     InputSchedule schedule(timeline, cursor_us_);
-    while (!closed_ && schedule.cursor_us() <= until_us) {
+    const std::size_t full = timeline.held() + feed_piece_events;
+    while (!closed_ && schedule.cursor_us() <= until_us && timeline.held() < full) {
         if (!read_command()) {
             schedule.close();
             closed_ = true;

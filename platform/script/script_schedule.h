@@ -52,21 +52,29 @@ public:
     // A note on a recording's last line left out, or an empty string.
     std::string note(const std::string& name) const;
 
-    // From here on the timeline reads the script's commands before each
-    // delivery, up to the moment delivered, and closes the window after the
-    // last; its horizon is where the reading stands. The stream must outlive the timeline's use. Attached again, it
-    // reads from the start again (a recording watched from its start again).
+    // From here on the timeline reads the script's commands in each
+    // delivery, up to the moment delivered and a piece (feed_piece_events)
+    // at a time, and closes the window after the last; its horizon is where
+    // the reading stands. The stream must outlive the timeline's use.
+    // Attached again, it reads from the start again (a recording watched
+    // from its start again).
     void attach(InputTimeline& timeline, const ScriptOutputs& outputs);
     // The virtual moment the script's close comes at (its length), read
-    // through from its start a minute of it at a time; attach() again after.
+    // through from its start a piece at a time; attach() again after.
     std::uint64_t length_us();
     // Events the rest of the script holds, read on to its end (after a run
     // the program ended early), the close not counted.
     std::size_t events_left();
     // Lays out all the rest now, the close included (tests).
-    void feed_all(InputTimeline& timeline) { feed(UINT64_MAX, timeline); }
+    void feed_all(InputTimeline& timeline) {
+        while (!closed_) feed(UINT64_MAX, timeline);
+    }
+
+    // The most events a feed adds at once.
+    static constexpr std::size_t feed_piece_events = 64;
 
 private:
+    void read_from_start();
     void feed(std::uint64_t until_us, InputTimeline& timeline);
     bool read_command();
     ScriptBytes bytes_;

@@ -105,6 +105,7 @@ private:
     bool window_size_changed_ = false;        // the player has resized the window in this run
     std::string title_;                       // a replay's title, as last set
     std::uint64_t title_wall_us_ = 0;
+    static constexpr std::uint64_t replay_title_every_us = 200000;
     DesktopWindow window_;
     DisplayWait display_wait_;
     SpeakerOutput speaker_;

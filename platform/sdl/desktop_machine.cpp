@@ -280,6 +280,10 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
     // A resize settling is seen to here too: the title screen may sleep on
     // until the next key.
     if (resize_settles_at_us_ != 0) deadline = std::min(deadline, resize_settles_at_us_);
+    // So is a replay's title, which moves on while the game sleeps until
+    // the recording's next key.
+    const bool title_moves = session_.replaying() && session_.in_sight() && !session_.frozen() && window_.is_open();
+    if (title_moves) deadline = std::min(deadline, title_wall_us_ + replay_title_every_us);
     for (;;) {
         const std::uint64_t now = desktop_clock_us();
         speaker_.rest_if_quiet(now);
@@ -304,6 +308,7 @@ bool DesktopMachine::sleep_until(std::uint64_t wall_deadline_us) {
     }
     gamepad_repeats();
     if (resize_settles_at_us_ != 0 && desktop_clock_us() >= resize_settles_at_us_) save_window_size();
+    if (title_moves) show_replay_title();
     return false;
 }
 

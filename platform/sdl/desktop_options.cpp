@@ -148,6 +148,7 @@ std::string usage() {
         "  + and -             faster or slower (1/4x to 16x)\n"
         "  Right, Left         10 seconds on or back\n"
         "  Home                from the start again\n"
+        "  Esc                 end it and the program, as on the title screen\n"
         "\n"
         "Settings last in " +
         settings_place_in_words() +

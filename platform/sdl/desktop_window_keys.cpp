@@ -105,9 +105,10 @@ bool DesktopMachine::replay_key(const SDL_Keysym& k, bool repeat) {
     case SDLK_RIGHT: key = Key::forward; break;
     case SDLK_LEFT: key = Key::back; break;
     case SDLK_HOME: key = Key::restart; break;
+    case SDLK_ESCAPE: key = Key::end; break;  // as on the title screen: the program ends
     default: return false;
     }
-    if (repeat && (*key == Key::pause || *key == Key::restart)) return true;
+    if (repeat && (*key == Key::pause || *key == Key::restart || *key == Key::end)) return true;
     session_.replay_key(*key);
     if (!session_.in_sight()) speaker_.set_tone(desktop_clock_us(), 0);
     title_wall_us_ = 0;  // the title at once
@@ -147,7 +148,7 @@ void DesktopMachine::replay_restarted() {
 void DesktopMachine::show_replay_title() {
     if (!session_.replaying() || !window_.is_open()) return;
     const std::uint64_t wall = desktop_clock_us();
-    if (title_wall_us_ != 0 && wall - title_wall_us_ < 200000) return;
+    if (title_wall_us_ != 0 && wall - title_wall_us_ < replay_title_every_us) return;
     title_wall_us_ = wall;
     const std::string title = session_.replay_title();
     if (title == title_) return;

@@ -72,7 +72,7 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
   var settings = S.settings(self.name);
   var waiting = false;  // for the script's bytes
   var page = {
-    inWorker: true, addons: [], test: {}, replay: { active: false, pending: null },
+    inWorker: true, addons: [], test: {}, replay: { active: false, pending: null, taken: null, playing: null },
     scriptBytes: null, seed: settings.seed, wantsDevLog: settings.devLog, waker: null
   };
 
@@ -89,7 +89,7 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
       if (waiting) removeRunDependency('script');
       waiting = false;
     } else if (m.t === 'recording') {
-      page.replay.pending = m.text;
+      page.replay.pending = m.bytes;
       if (Atomics.sub(flags, S.mail, 1) === 1 && page.waker) page.waker(1);
     }
   });

@@ -36,8 +36,14 @@ int veklija_page_wants_dev_log();
 void veklija_page_dev_log(const char* line);
 // The program ended with this exit code.
 void veklija_page_ended(int code);
-// A recording dropped on the page (malloc'd text), or null (replay_drop.js).
-char* veklija_page_take_recording();
+// A recording dropped on the page (replay_drop.js): its bytes stay in the
+// page. Take answers the size of the one dropped since the last take (now
+// the one taken), or -1 for none; play makes the one taken the one
+// playing; read reads up to size bytes of the one playing (or the one
+// taken) from offset on, answering how many (0 at its end).
+double veklija_page_take_recording();
+void veklija_page_play_recording();
+int veklija_page_recording_read(int playing, double offset, char* into, int size);
 // A recording plays: where it is, its length and the speed, for the page's title.
 void veklija_page_replay_title(const char* title);
 }

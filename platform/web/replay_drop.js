@@ -1,7 +1,8 @@
 // A recording watched in the page as on the desktop: dropped on the page it
 // plays from its start; while one plays (a dropped one or the page's
 // ?script=), Space pauses and goes on, + and - change the speed (1/4x to
-// 16x), Right and Left jump 10 s on and back, Home starts it again. The keys
+// 16x), Right and Left jump 10 s on and back, Home starts it again, Esc
+// ends it (the program ends, as Esc on the title screen ends it). The keys
 // go to the machine as their own kind of event (platform/web/page_bindings.h,
 // PageEvent::replay_key = 7, numbered as platform/live/replay_control.h's keys);
 // the game never sees them. The title of the page shows where the recording
@@ -10,13 +11,20 @@
 (function () {
   'use strict';
   if (Veklija.inWorker) return;
-  var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5 };
-  var replay = Veklija.replay = { active: false, pending: null, title: '' };
+  var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5, Escape: 6 };
+  var replay = Veklija.replay = { active: false, pending: null, taken: null, playing: null, title: '' };
 
   function wake() { if (Veklija.waker) Veklija.waker(1); }
 
-  replay.play = function (text) {
-    replay.pending = String(text);
+  // A recording's bytes: a dropped file's, or a text (the test hook's) as UTF-8.
+  replay.bytesOf = function (recording) {
+    if (recording instanceof ArrayBuffer) return new Uint8Array(recording);
+    if (ArrayBuffer.isView(recording)) return new Uint8Array(recording.buffer, recording.byteOffset, recording.byteLength);
+    return new TextEncoder().encode(String(recording));
+  };
+  // Its bytes stay here; the game reads them a piece at a time.
+  replay.play = function (recording) {
+    replay.pending = replay.bytesOf(recording);
     wake();
   };
   // The test hooks: window.veklija.replay.play(text), .title, .active.
@@ -36,7 +44,7 @@
     if (key === undefined) return;
     e.preventDefault();
     e.stopPropagation();
-    if (e.repeat && (key === 0 || key === 5)) return;
+    if (e.repeat && (key === 0 || key >= 5)) return;
     Veklija.arrive(7, key, 0);
   }, true);
 
@@ -44,6 +52,6 @@
   window.addEventListener('drop', function (e) {
     e.preventDefault();
     var file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
-    if (file) file.text().then(replay.play);
+    if (file) file.arrayBuffer().then(replay.play);
   });
 })();

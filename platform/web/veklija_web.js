@@ -60,15 +60,27 @@ mergeInto(LibraryManager.library, {
 
   veklija_page_ended: function (code) { Veklija.end(code); },
 
-  veklija_page_take_recording__deps: ['malloc'],
+  // A dropped recording's bytes stay in the page, read a piece at a time
+  // (replay_drop.js): the one taken to be checked, and the one playing.
   veklija_page_take_recording: function () {
-    var text = Veklija.replay.pending;
-    if (text === null) return 0;
+    var bytes = Veklija.replay.pending;
+    if (bytes === null) return -1;
     Veklija.replay.pending = null;
-    var size = lengthBytesUTF8(text) + 1;
-    var at = _malloc(size);
-    stringToUTF8(text, at, size);
-    return at;
+    Veklija.replay.taken = bytes;
+    return bytes.length;
+  },
+
+  veklija_page_play_recording: function () {
+    Veklija.replay.playing = Veklija.replay.taken;
+    Veklija.replay.taken = null;
+  },
+
+  veklija_page_recording_read: function (playing, offset, into, size) {
+    var bytes = playing ? Veklija.replay.playing : Veklija.replay.taken;
+    if (!bytes || offset >= bytes.length) return 0;
+    var part = bytes.subarray(offset, Math.min(bytes.length, offset + size));
+    HEAPU8.set(part, into);
+    return part.length;
   },
 
   veklija_page_replay_title: function (title) { Veklija.replayTitle(UTF8ToString(title)); }

@@ -155,7 +155,7 @@ void WebMachine::take_events() {
         case PageEvent::pointer: e.kind = TimedInput::Kind::move; break;
         case PageEvent::buttons: e.kind = TimedInput::Kind::buttons; break;
         case PageEvent::replay_key:
-            if (fields[1] >= 0 && fields[1] <= static_cast<int>(ReplayControl::Key::restart)) {
+            if (fields[1] >= 0 && fields[1] <= static_cast<int>(ReplayControl::Key::end)) {
                 session_.replay_key(static_cast<ReplayControl::Key>(fields[1]));
                 if (!session_.in_sight()) silence();
                 title_wall_ms_ = -1;
@@ -201,25 +201,32 @@ void WebMachine::queue_pad_keys() {
     pad_keys_.clear();
 }
 
+namespace {
+// A dropped recording's bytes stay in the page and are read a piece at a
+// time, as the ?script='s are: the one taken to be checked, or the one playing.
+ScriptBytes dropped_bytes(bool playing) {
+    return [playing](std::uint64_t offset, char* into, std::size_t size) -> std::int64_t {
+        return veklija_page_recording_read(playing ? 1 : 0, static_cast<double>(offset), into, static_cast<int>(size));
+    };
+}
+}  // namespace
+
 // A recording dropped on the page: it plays from its start, in place of
 // the player's input; a bad one is named line by line on the console.
 void WebMachine::take_dropped_recording() {
-    char* text = veklija_page_take_recording();
-    if (text == nullptr) return;
-    std::string candidate = text;
-    std::free(text);
+    if (veklija_page_take_recording() < 0) return;
     {
-        ScriptStream check(bytes_of(candidate));
+        ScriptStream check(dropped_bytes(false));
         if (!check.check()) {
             for (const std::string& line : check.problems("recording")) std::printf("%s\n", line.c_str());
             std::fflush(stdout);
             return;
         }
     }
-    // The text stays for the stream's readings; the old stream goes with the
-    // session's old timeline, nothing reading between.
-    dropped_text_ = std::move(candidate);
-    dropped_stream_ = std::make_unique<ScriptStream>(bytes_of(dropped_text_));
+    // The old stream goes with the session's old timeline, nothing reading
+    // between: the page's bytes of the one playing change with them.
+    veklija_page_play_recording();
+    dropped_stream_ = std::make_unique<ScriptStream>(dropped_bytes(true));
     dropped_stream_->check();
     config_ = dropped_stream_->setup().config;
     scripted_ = true;
@@ -234,7 +241,9 @@ void WebMachine::take_dropped_recording() {
 
 void WebMachine::pump(InputSink& sink) {
     web_trap_if_armed();
-    session_.pump(sink);
+    // Only Esc in a replay closes the page's session: the program ends, as
+    // Esc on the title screen ends it.
+    if (session_.pump(sink)) throw QuitRequested{};
     show_replay_title();
 }
 
@@ -242,7 +251,7 @@ void WebMachine::pump(InputSink& sink) {
 void WebMachine::show_replay_title() {
     if (!session_.replaying()) return;
     const double now_ms = emscripten_get_now();
-    if (title_wall_ms_ >= 0 && now_ms - title_wall_ms_ < 200) return;
+    if (title_wall_ms_ >= 0 && now_ms - title_wall_ms_ < replay_title_every_ms) return;
     title_wall_ms_ = now_ms;
     const std::string title = session_.replay_title();
     if (title == title_) return;
@@ -310,8 +319,12 @@ std::uint64_t WebMachine::wall_us() { return static_cast<std::uint64_t>(emscript
 bool WebMachine::sleep_until(std::uint64_t wall_us) {
     // The page sleeps whole milliseconds, rounded up: never short of the moment.
     const std::uint64_t now = this->wall_us();
-    const int ms = wall_us > now ? static_cast<int>((wall_us - now + 999) / 1000) : 0;
+    int ms = wall_us > now ? static_cast<int>((wall_us - now + 999) / 1000) : 0;
+    // A replay's title moves on while the game sleeps until the recording's next key.
+    const bool title_moves = session_.replaying() && session_.in_sight() && !session_.frozen();
+    if (title_moves) ms = std::min(ms, static_cast<int>(replay_title_every_ms));
     const bool input = veklija_page_sleep(ms) == 1;
+    if (title_moves) show_replay_title();
     // Input that came during the sleep is stamped now, on the moment it
     // arrived, before the game's next platform call.
     take_events();

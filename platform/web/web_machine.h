@@ -87,10 +87,11 @@ private:
     bool whole_next_ = true;              // the next present hands the whole picture over
     std::string title_;
     double title_wall_ms_ = -1;
+    static constexpr double replay_title_every_ms = 200;
     // The script or recording playing, read again from its start for a jump
-    // back; a dropped recording's text and stream are the machine's own.
+    // back; a dropped recording's stream is the machine's own (its bytes
+    // stay in the page).
     ScriptStream* stream_ = nullptr;
     ScriptOutputs outputs_;
-    std::string dropped_text_;
     std::unique_ptr<ScriptStream> dropped_stream_;
 };

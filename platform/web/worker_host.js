@@ -54,9 +54,10 @@
     if (held.length && !retry) retry = setTimeout(function () { retry = 0; pass(); page.waker(1); }, 4);
   }
 
-  page.replay.play = function (text) {
+  page.replay.play = function (recording) {
     Atomics.add(flags, S.mail, 1);
-    worker.postMessage({ t: 'recording', text: String(text) });
+    var bytes = page.replay.bytesOf(recording);
+    worker.postMessage({ t: 'recording', bytes: bytes });
     page.waker(1);
   };
 

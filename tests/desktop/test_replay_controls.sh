@@ -6,7 +6,9 @@
 # same frames, line for line in the developer log (every frame's hash at its
 # virtual time), and it ends in the same state; at 16x it takes about a
 # sixteenth of its length; the title shows where it is, its length and the
-# speed, and stands still while paused.
+# speed, and stands still while paused; on a title screen that waits for
+# the recording's next key the title moves on, and Esc ends the replay
+# with 0, as closing the window does.
 set -u
 game="$1"
 headless="$2"
@@ -100,6 +102,15 @@ echo "      $elapsed_ms ms for $length_ms ms of recording, a sixteenth of it is 
 [ "$elapsed_ms" -ge $((sixteenth * 8 / 10)) ] && [ "$elapsed_ms" -le $((sixteenth * 3 / 2 + 300)) ]
 check $? "about a sixteenth of the time"
 cmp -s "$work/fast.log" "$work/straight.log"; check $? "the same frames at 16x"
+
+echo "--- the title moves while the title screen waits; Esc ends it"
+# 20 s on the title screen before the recording's one key.
+{ echo "wait 1200"; echo "key Enter"; echo "wait 60"; } >"$work/title.rec"
+start_game SDL_AUDIODRIVER=dummy -- --replay "$work/title.rec"
+wait_until title_is "Veklija - 0:0[2-9] / 0:21, 1x"
+check $? "the title moves on while the game only polls: $(title)"
+xdotool key Escape
+ends_by_itself 10; check $? "Esc ends it with 0"
 
 [ "$failures" -eq 0 ] && echo "all good" || echo "$failures failures"
 [ "$failures" -eq 0 ]
