@@ -38,6 +38,9 @@ void veklija_page_dev_log(const char* line);
 void veklija_page_ended(int code);
 // A recording dropped on the page (malloc'd text), or null (replay_drop.js).
 char* veklija_page_take_recording();
+// The dropped recording was refused: the reader's lines, one per problem,
+// named "recording" (the page puts the file's name in its place).
+void veklija_page_recording_refused(const char* lines);
 // A recording plays: where it is, its length and the speed, for the page's title.
 void veklija_page_replay_title(const char* title);
 }

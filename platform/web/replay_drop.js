@@ -5,13 +5,16 @@
 // go to the machine as their own kind of event (platform/web/page_bindings.h,
 // PageEvent::replay_key = 7, numbered as platform/live/replay_control.h's keys);
 // the game never sees them. The title of the page shows where the recording
-// is, its length and the speed. Veklija.replay.play(text) (window.veklija.replay.play in the
-// page's test hooks) is the drop for tests.
+// is, its length and the speed. A file that is not a recording, or a bad
+// one, is refused with the lines the desktop gives for it (the shared
+// reader's), shown beside the picture (notice.js). Veklija.replay.play(text,
+// name) (window.veklija.replay.play in the page's test hooks) is the drop
+// for tests.
 (function () {
   'use strict';
   if (Veklija.inWorker) return;
   var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5 };
-  var replay = Veklija.replay = { active: false, pending: null, title: '' };
+  var replay = Veklija.replay = { active: false, pending: null, title: '', name: 'recording', refused: null };
 
   function wake() { if (Veklija.waker) Veklija.waker(1); }
 
@@ -19,8 +22,26 @@
     replay.pending = String(text);
     wake();
   };
+  // Its name, for the messages (the machine calls every dropped file "recording").
+  function named(text, name) {
+    replay.name = name || 'recording';
+    replay.play(text);
+  }
+  Veklija.test.dropRecording = named;
   // The test hooks: window.veklija.replay.play(text), .title, .active.
   Veklija.test.replay = replay;
+
+  // The machine refused it: its lines as the desktop words them, the file's
+  // name where the machine says "recording".
+  Veklija.recordingRefused = function (lines) {
+    var text = lines.split('\n').map(function (line) {
+      return line.replace(/^(cannot read )?recording(?=:)/, function (all, cannot) {
+        return (cannot || '') + replay.name;
+      });
+    }).join('\n');
+    replay.refused = text;
+    if (Veklija.notice) Veklija.notice.show(text);
+  };
 
   // The machine says where the recording is.
   Veklija.replayTitle = function (title) {
@@ -44,6 +65,12 @@
   window.addEventListener('drop', function (e) {
     e.preventDefault();
     var file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
-    if (file) file.text().then(replay.play);
+    // Decoded keeping a byte-order mark, so the reader sees it and refuses
+    // it as every machine does.
+    if (file) {
+      file.arrayBuffer().then(function (bytes) {
+        named(new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes), file.name);
+      });
+    }
   });
 })();

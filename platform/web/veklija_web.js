@@ -71,5 +71,7 @@ mergeInto(LibraryManager.library, {
     return at;
   },
 
+  veklija_page_recording_refused: function (lines) { Veklija.recordingRefused(UTF8ToString(lines)); },
+
   veklija_page_replay_title: function (title) { Veklija.replayTitle(UTF8ToString(title)); }
 });

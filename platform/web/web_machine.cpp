@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -202,7 +201,8 @@ void WebMachine::queue_pad_keys() {
 }
 
 // A recording dropped on the page: it plays from its start, in place of
-// the player's input; a bad one is named line by line on the console.
+// the player's input; a bad one is refused with the reader's lines, which
+// the page shows beside the picture.
 void WebMachine::take_dropped_recording() {
     char* text = veklija_page_take_recording();
     if (text == nullptr) return;
@@ -211,8 +211,9 @@ void WebMachine::take_dropped_recording() {
     {
         ScriptStream check(bytes_of(candidate));
         if (!check.check()) {
-            for (const std::string& line : check.problems("recording")) std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
+            std::string lines;
+            for (const std::string& line : check.problems("recording")) lines += (lines.empty() ? "" : "\n") + line;
+            veklija_page_recording_refused(lines.c_str());
             return;
         }
     }

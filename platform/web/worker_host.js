@@ -70,6 +70,7 @@
     case 'state': page.state(m.name, m.json); break;
     case 'log': page.devLogLine(m.line); break;
     case 'title': page.replayTitle(m.title); break;
+    case 'refused': page.recordingRefused(m.lines); break;
     case 'print': page.printed.push(m.line); break;
     case 'fail': page.fail(m.message); break;
     case 'end': page.end(m.code); break;
