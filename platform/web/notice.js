@@ -25,7 +25,14 @@
 
   function place() {
     var b = box(), pic = page.pictureRect, safe = document.getElementById('safe');
-    if (!b || !pic || !safe) return;
+    if (!b || !safe) return;
+    if (!pic) {
+      // Before the page is laid out (its module failed to load): at the
+      // window's foot, where the picture will not be before it is.
+      b.style.left = gap + 'px';
+      b.style.top = Math.max(0, window.innerHeight - b.getBoundingClientRect().height - gap) + 'px';
+      return;
+    }
     if (b.hidden) {
       if (reserved) {
         reserved = 0;

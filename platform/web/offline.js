@@ -66,7 +66,7 @@
   page.addons.push(function () {
     if (fallenBack !== null && page.notice) {
       page.notice.show('The copy of the game kept on this device would not start: this page came from the server' +
-                       (fallenBack === 'mended' ? ', and the copy is mended.' : '.'));
+                       (fallenBack === 'mended' ? ', and the copy is mended.' : '.'), 20);
     }
     var sw = navigator.serviceWorker;
     if (!sw || !window.isSecureContext) return;

@@ -7,9 +7,9 @@
 // the game never sees them. The title of the page shows where the recording
 // is, its length and the speed. A file that is not a recording, or a bad
 // one, is refused with the lines the desktop gives for it (the shared
-// reader's), shown beside the picture (notice.js). Veklija.replay.play(text,
-// name) (window.veklija.replay.play in the page's test hooks) is the drop
-// for tests.
+// reader's), shown beside the picture (notice.js). Veklija.replay.play(text)
+// (window.veklija.replay.play in the page's test hooks) is the drop for
+// tests.
 (function () {
   'use strict';
   if (Veklija.inWorker) return;
@@ -27,7 +27,6 @@
     replay.name = name || 'recording';
     replay.play(text);
   }
-  Veklija.test.dropRecording = named;
   // The test hooks: window.veklija.replay.play(text), .title, .active.
   Veklija.test.replay = replay;
 
