@@ -264,7 +264,7 @@ em++ "${wasm_flags[@]}" -flto -fexceptions "${sources[@]}" \
     --js-library platform/web/veklija_web.js --pre-js "$gen/dos_keys.js" \
     --pre-js platform/web/game_worker.js --pre-js platform/web/page.js \
     --pre-js platform/web/page_layout.js --pre-js platform/web/touch_controls.js --pre-js platform/web/pads.js \
-    --pre-js platform/web/offline.js --pre-js platform/web/replay_drop.js --pre-js platform/web/worker_host.js \
+    --pre-js platform/web/notice.js --pre-js platform/web/offline.js --pre-js platform/web/replay_drop.js --pre-js platform/web/worker_host.js \
     -o "$out/veklija.js"
 cp platform/web/index.html platform/web/manifest.webmanifest "$out/"
 scripts/web-offline.sh "$out"

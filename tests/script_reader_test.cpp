@@ -62,13 +62,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"an endless line", "wait 1\n" + std::string(300000, 'x'), 2, "longer than 4096 bytes"},
         ReadCase{"a wait past the longest run", "at 1000000000000000\nwait 1\n", 2, "passes 1000000000 seconds"},
         ReadCase{"an at past the longest run", "at 1000000000000001\n", 1, "passes 1000000000 seconds"},
-        ReadCase{"an at at the longest run", "at 1000000000000000\n", 0, ""}),
+        ReadCase{"an at at the longest run", "at 1000000000000000\n", 0, ""},
+        ReadCase{"a byte-order mark before a script", "\xEF\xBB\xBFwait 1\nkey a\n", 1, "a byte-order mark"},
+        ReadCase{"a byte-order mark before an unfinished line", "\xEF\xBB\xBFwait 1", 1, "a byte-order mark"},
+        ReadCase{"a byte-order mark alone", "\xEF\xBB\xBF", 1, "a byte-order mark"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace_if(
             name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
+
+// A recording saved as "UTF-8 with BOM" is refused at its first line, in
+// the words every machine shows, and nothing of it is played.
+TEST(ScriptReading, ARecordingWithAByteOrderMarkIsRefusedByName) {
+    const std::string text = "\xEF\xBB\xBF" + recording_header() + "\ntime 1000.000000\nat 1000\nkey a\n";
+    ScriptStream stream(bytes_of(text));
+    EXPECT_FALSE(stream.check());
+    EXPECT_EQ(stream.problems("game.txt"),
+              std::vector<std::string>{"game.txt:1: a byte-order mark at its start: save it as UTF-8 without one"});
+    // The same bytes without the mark are a good recording.
+    const std::string without = text.substr(3);
+    ScriptStream plain(bytes_of(without));
+    EXPECT_TRUE(plain.check()) << plain.problems("game.txt")[0];
+}
 
 // Maximal waits, one after another, once wrapped the cursor's microseconds
 // around to the start (9,749 of them); now the line that passes the limit

@@ -16,6 +16,15 @@
 namespace {
 constexpr std::size_t chunk_bytes = 65536;
 
+// A script saved by an editor as "UTF-8 with BOM" starts with these three
+// bytes. They are refused by name on every machine rather than read as part
+// of the first command (which would then be unknown, or on the page, where
+// a browser's text decoding drops them, silently accepted).
+bool starts_with_byte_order_mark(const std::string& first_line) {
+    return first_line.size() >= 3 && first_line.compare(0, 3, "\xEF\xBB\xBF") == 0;
+}
+constexpr const char* byte_order_mark_problem = "a byte-order mark at its start: save it as UTF-8 without one";
+
 // A file read through a FILE*; a source that cannot seek is copied into an
 // unnamed temporary file as it is read, so a second reading finds it there.
 struct FileSource {
@@ -158,6 +167,10 @@ bool ScriptLines::next(std::string& line) {
                 error_ = ScriptError{line_, too_long()};
                 return false;
             }
+            if (line_ == 1 && starts_with_byte_order_mark(line)) {
+                error_ = ScriptError{1, byte_order_mark_problem};
+                return false;
+            }
             if (line_ == 1) recording_ = parse_recording_header(line).has_value();
             return true;
         }
@@ -173,6 +186,10 @@ bool ScriptLines::next(std::string& line) {
         return false;
     }
     ++line_;
+    if (line_ == 1 && starts_with_byte_order_mark(line)) {
+        error_ = ScriptError{1, byte_order_mark_problem};
+        return false;
+    }
     if (line_ == 1) recording_ = parse_recording_header(line).has_value();
     if (recording_) {
         dropped_ = line_;

@@ -190,6 +190,7 @@ var VeklijaInWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceo
     page.replay.active = true;
     post({ t: 'title', title: title });
   };
+  page.recordingRefused = function (lines) { post({ t: 'refused', lines: lines }); };
   page.clock = function (virtualMs, framesWaited) {
     numbers[S.virtualMs] = virtualMs;
     numbers[S.framesWaited] = framesWaited;

@@ -44,6 +44,9 @@ void veklija_page_ended(int code);
 double veklija_page_take_recording();
 void veklija_page_play_recording();
 int veklija_page_recording_read(int playing, double offset, char* into, int size);
+// The dropped recording was refused: the reader's lines, one per problem,
+// named "recording" (the page puts the file's name in its place).
+void veklija_page_recording_refused(const char* lines);
 // A recording plays: where it is, its length and the speed, for the page's title.
 void veklija_page_replay_title(const char* title);
 }

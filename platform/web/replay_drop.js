@@ -6,13 +6,17 @@
 // go to the machine as their own kind of event (platform/web/page_bindings.h,
 // PageEvent::replay_key = 7, numbered as platform/live/replay_control.h's keys);
 // the game never sees them. The title of the page shows where the recording
-// is, its length and the speed. Veklija.replay.play(text) (window.veklija.replay.play in the
-// page's test hooks) is the drop for tests.
+// is, its length and the speed. A file that is not a recording, or a bad
+// one, is refused with the lines the desktop gives for it (the shared
+// reader's), shown beside the picture (notice.js).
+// Veklija.replay.play(text) (window.veklija.replay.play in the page's test
+// hooks) is the drop for tests.
 (function () {
   'use strict';
   if (Veklija.inWorker) return;
   var keys = { ' ': 0, '+': 1, '=': 1, '-': 2, ArrowRight: 3, ArrowLeft: 4, Home: 5, Escape: 6 };
-  var replay = Veklija.replay = { active: false, pending: null, taken: null, playing: null, title: '' };
+  var replay = Veklija.replay =
+      { active: false, pending: null, taken: null, playing: null, title: '', name: 'recording', refused: null };
 
   function wake() { if (Veklija.waker) Veklija.waker(1); }
 
@@ -22,13 +26,29 @@
     if (ArrayBuffer.isView(recording)) return new Uint8Array(recording.buffer, recording.byteOffset, recording.byteLength);
     return new TextEncoder().encode(String(recording));
   };
-  // Its bytes stay here; the game reads them a piece at a time.
-  replay.play = function (recording) {
+  // Its bytes stay here, as they are (a byte-order mark too, which the
+  // reader refuses as every machine does); the game reads them a piece at a
+  // time. Its name is for the messages (the machine calls every dropped
+  // file "recording").
+  replay.play = function (recording, name) {
+    replay.name = name || 'recording';
     replay.pending = replay.bytesOf(recording);
     wake();
   };
   // The test hooks: window.veklija.replay.play(text), .title, .active.
   Veklija.test.replay = replay;
+
+  // The machine refused it: its lines as the desktop words them, the file's
+  // name where the machine says "recording".
+  Veklija.recordingRefused = function (lines) {
+    var text = lines.split('\n').map(function (line) {
+      return line.replace(/^(cannot read )?recording(?=:)/, function (all, cannot) {
+        return (cannot || '') + replay.name;
+      });
+    }).join('\n');
+    replay.refused = text;
+    if (Veklija.notice) Veklija.notice.show(text);
+  };
 
   // The machine says where the recording is.
   Veklija.replayTitle = function (title) {
@@ -52,6 +72,6 @@
   window.addEventListener('drop', function (e) {
     e.preventDefault();
     var file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
-    if (file) file.arrayBuffer().then(replay.play);
+    if (file) file.arrayBuffer().then(function (bytes) { replay.play(bytes, file.name); });
   });
 })();

@@ -83,5 +83,7 @@ mergeInto(LibraryManager.library, {
     return part.length;
   },
 
+  veklija_page_recording_refused: function (lines) { Veklija.recordingRefused(UTF8ToString(lines)); },
+
   veklija_page_replay_title: function (title) { Veklija.replayTitle(UTF8ToString(title)); }
 });

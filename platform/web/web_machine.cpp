@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -212,14 +211,16 @@ ScriptBytes dropped_bytes(bool playing) {
 }  // namespace
 
 // A recording dropped on the page: it plays from its start, in place of
-// the player's input; a bad one is named line by line on the console.
+// the player's input; a bad one is refused with the reader's lines, which
+// the page shows beside the picture.
 void WebMachine::take_dropped_recording() {
     if (veklija_page_take_recording() < 0) return;
     {
         ScriptStream check(dropped_bytes(false));
         if (!check.check()) {
-            for (const std::string& line : check.problems("recording")) std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
+            std::string lines;
+            for (const std::string& line : check.problems("recording")) lines += (lines.empty() ? "" : "\n") + line;
+            veklija_page_recording_refused(lines.c_str());
             return;
         }
     }

@@ -54,7 +54,8 @@
     if (held.length && !retry) retry = setTimeout(function () { retry = 0; pass(); page.waker(1); }, 4);
   }
 
-  page.replay.play = function (recording) {
+  page.replay.play = function (recording, name) {
+    page.replay.name = name || 'recording';  // for the page's messages
     Atomics.add(flags, S.mail, 1);
     var bytes = page.replay.bytesOf(recording);
     worker.postMessage({ t: 'recording', bytes: bytes });
@@ -71,6 +72,7 @@
     case 'state': page.state(m.name, m.json); break;
     case 'log': page.devLogLine(m.line); break;
     case 'title': page.replayTitle(m.title); break;
+    case 'refused': page.recordingRefused(m.lines); break;
     case 'print': page.printed.push(m.line); break;
     case 'fail': page.fail(m.message); break;
     case 'end': page.end(m.code); break;
