@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks: figures, not pass/fail. Makes a Release build, runs the
-# measurement scripts and prints the desktop table of README.md's Benchmarks:
+# measurement scripts and prints the desktop table of docs/benchmarks.md:
 #   - headless runner: ticks per second over whole idle games (here)
 #   - scripts/measure-desktop.sh: CPU on the title screen and in play, tick
 #     rate, lag of virtual time behind the wall, input arrival to delivery;
