@@ -77,6 +77,12 @@ EQUIVALENT = [
      "static const std::array<StrokeFont, 3> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),",
      "static const std::array<StrokeFont, 4> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),",
      "an unused fourth entry: settextstyle allows only font numbers 1 and 2"),
+    ("game/draw.cpp", "line(x2 - 3, y2 - 3, x1 + 4, y2 - 3);", "line(x2 - 4, y2 - 3, x1 + 4, y2 - 3);",
+     "the groove's corner (x2 - 3, y2 - 3) is already white: the vertical groove line just before ends there"),
+    ("game/rows.cpp", "bar(panel_x + 5, panel_y + 53, panel_x + 55, panel_y + 70);",
+     "bar(panel_x + 5, panel_y + 53, panel_x + 56, panel_y + 70);",
+     "column panel_x + 56 is grey panel fill under every level number up to five digits (8 pixels each from "
+     "panel_x + 10): grey over grey; only a level wrapped past 32767, 327,680 rows on, could reach it"),
     ("screens/instructions_text.h", "inline constexpr int instruction_row_bytes = 70;",
      "inline constexpr int instruction_row_bytes = 69;",
      "every help row is shorter than 69 bytes, so each still ends in zeros and draws the same"),
