@@ -300,22 +300,27 @@ TEST_F(Graphics, ImageCornersBeyondTheCoordinateRangeStopAtItsEdge) {
 }
 
 TEST_F(Graphics, LineEndsBeyondTheCoordinateRangeStopAtItsEdge) {
-    // A steep line from far above: only its last rows are on the screen,
-    // and they lie where the line from row (or column) -32768 puts them.
-    const struct {
+    // A steep line from far off: only its last rows are on the screen, and
+    // they lie where the line from row (or column) -32768 puts them, drawn
+    // from either end.
+    struct Line {
         int x1, y1, x2, y2;
-        int clamped_x1, clamped_y1;
-    } cases[] = {{0, -40000, 639, 479, 0, -32768}, {-40000, 0, 639, 479, -32768, 0}};
-    for (const auto& c : cases) {
+    };
+    const std::pair<Line, Line> cases[] = {
+        {{0, -40000, 639, 479}, {0, -32768, 639, 479}}, {{-40000, 0, 639, 479}, {-32768, 0, 639, 479}},
+        {{639, 479, 0, -40000}, {639, 479, 0, -32768}}, {{639, 479, -40000, 0}, {639, 479, -32768, 0}},
+        {{0, 0, 40000, 479}, {0, 0, 32767, 479}},       {{0, 0, 639, 40000}, {0, 0, 639, 32767}},
+    };
+    for (const auto& [far, clamped] : cases) {
         setfillstyle(SOLID_FILL, 0);
         bar(0, 0, screen_width - 1, screen_height - 1);
         setcolor(12);
-        line(c.clamped_x1, c.clamped_y1, c.x2, c.y2);
+        line(clamped.x1, clamped.y1, clamped.x2, clamped.y2);
         const Pixels from_the_edge = pixels_of(12);
         ASSERT_FALSE(from_the_edge.empty());
         bar(0, 0, screen_width - 1, screen_height - 1);
-        line(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(pixels_of(12), from_the_edge) << c.x1 << "," << c.y1;
+        line(far.x1, far.y1, far.x2, far.y2);
+        EXPECT_EQ(pixels_of(12), from_the_edge) << far.x1 << "," << far.y1 << " " << far.x2 << "," << far.y2;
     }
 }
 
