@@ -296,6 +296,10 @@ TEST_F(Graphics, ImageCornersBeyondTheCoordinateRangeStopAtItsEdge) {
         bar(0, 0, screen_width - 1, screen_height - 1);
         putimage(c.put_x, c.put_y, saved.data(), COPY_PUT);
         EXPECT_TRUE(pc().video.pixels == before) << c.x1 << "," << c.y1;
+        // Put back at the far corner itself, which counts as the edge too.
+        bar(0, 0, screen_width - 1, screen_height - 1);
+        putimage(c.x1, c.y1, saved.data(), COPY_PUT);
+        EXPECT_TRUE(pc().video.pixels == before) << "put at " << c.x1 << "," << c.y1;
     }
 }
 
