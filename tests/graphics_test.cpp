@@ -249,6 +249,17 @@ TEST_F(Graphics, DetectionReportsTheAdapterFound) {
     }
 }
 
+TEST(LibraryNumbers, ResultsAndChoicesHaveTheGraphicsLibrarysValues) {
+    // A program compares graphresult() and detectgraph's driver with these
+    // numbers, and passes the others: they are the library's documented ones.
+    const std::pair<int, int> numbers[] = {
+        {grOk, 0},         {grNotDetected, -2}, {grInvalidDriver, -4}, {grInvalidFont, -13}, {VGA, 9},     {VGAHI, 2},
+        {SOLID_FILL, 1},   {COPY_PUT, 0},       {XOR_PUT, 1},          {OR_PUT, 2},          {AND_PUT, 3}, {NOT_PUT, 4},
+        {TRIPLEX_FONT, 1}, {SMALL_FONT, 2},     {HORIZ_DIR, 0},        {VERT_DIR, 1},
+    };
+    for (const auto& [ours, documented] : numbers) EXPECT_EQ(ours, documented);
+}
+
 TEST(DriverRegistration, DamagedTableIsRefused) {
     HeadlessMachine m;
     boot_pc(m);
