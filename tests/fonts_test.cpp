@@ -191,3 +191,83 @@ TEST(FontCoverage, BytesFrom127To254HaveWidthOthersNone) {
         EXPECT_EQ(char_width(font, 255), 0) << "font " << font;
     }
 }
+
+namespace {
+
+// A copy of a font table with one glyph's directory entry changed and the
+// checksum made right again: only the entry's own check can refuse it.
+std::vector<std::uint8_t> with_glyph_entry(const void* table, std::size_t glyph, std::uint32_t start,
+                                           std::uint16_t count) {
+    using namespace stroke_format;
+    const auto* good = static_cast<const std::uint8_t*>(table);
+    std::vector<std::uint8_t> copy(good, good + read_u32(good + 24));
+    std::uint8_t* e = copy.data() + header_bytes + glyph * glyph_entry_bytes;
+    for (int i = 0; i < 4; ++i) e[i] = static_cast<std::uint8_t>(start >> (8 * i));
+    e[4] = static_cast<std::uint8_t>(count & 0xFF);
+    e[5] = static_cast<std::uint8_t>(count >> 8);
+    const std::uint32_t sum = checksum(copy.data(), copy.size());
+    for (int i = 0; i < 4; ++i) copy[checksum_offset + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+    return copy;
+}
+
+}  // namespace
+
+TEST(FontRegistration, AGlyphReachingPastThePointsIsRefusedEvenWithTheRightChecksum) {
+    HeadlessPc pc;
+    for (FontTable table : {&small_font_table, &triplex_font_table}) {
+        const auto* good = static_cast<const std::uint8_t*>(table());
+        const std::uint32_t points = stroke_format::read_u32(good + 20);
+        const std::size_t last_glyph = stroke_format::read_u16(good + 18) - 1u;
+        struct Case {
+            const char* what;
+            std::uint32_t start;
+            std::uint16_t count;
+            bool sound;
+        };
+        const Case cases[] = {
+            {"the last point alone", points - 1, 1, true},
+            {"no points, at the end", points, 0, true},
+            {"one point past the end", points - 1, 2, false},
+            {"starting past the end", points + 1, 0, false},
+            {"starting past the end with a point", points + 1, 1, false},
+            {"starting far past the end", 0xFFFFFFF0u, 0x20, false},
+        };
+        for (const Case& c : cases) {
+            const std::vector<std::uint8_t> copy = with_glyph_entry(good, last_glyph, c.start, c.count);
+            EXPECT_EQ(StrokeFont::from_table(copy.data()).valid(), c.sound) << c.what;
+        }
+    }
+}
+
+TEST(FontRegistration, TheDamagedCopyDiffersInOneStrokeByteOnly) {
+    HeadlessPc pc;
+    using namespace stroke_format;
+    for (FontTable table : {&small_font_table, &triplex_font_table}) {
+        const auto* good = static_cast<const std::uint8_t*>(table());
+        const std::size_t size = read_u32(good + 24);
+        const std::size_t strokes_from = header_bytes + read_u16(good + 18) * glyph_entry_bytes;
+        const std::vector<std::uint8_t> damaged = damaged_copy_of_font_table(good);
+        ASSERT_EQ(damaged.size(), size);
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < size; ++i)
+            if (damaged[i] != good[i]) changed.push_back(i);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_GE(changed[0], strokes_from);  // header and glyph directory intact
+        EXPECT_LT(changed[0], size);
+    }
+}
+
+TEST(UserCharSize, AZeroOrNegativeFactorIsIgnored) {
+    HeadlessPc pc;
+    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+    setusercharsize(11, 8, 3, 2);  // "A": 6 * 11/8 = 8.25 across, 9 * 3/2 = 13.5 up
+    const int bad[][4] = {{0, 1, 1, 1},  {1, 0, 1, 1},  {1, 1, 0, 1},  {1, 1, 1, 0}, {-2, 1, 1, 1},
+                          {1, -2, 1, 1}, {1, 1, -2, 1}, {1, 1, 1, -2}, {0, 0, 0, 0}};
+    for (const auto& f : bad) {
+        setusercharsize(f[0], f[1], f[2], f[3]);
+        EXPECT_EQ(textwidth("A"), 8) << f[0] << "/" << f[1] << " " << f[2] << "/" << f[3];
+        EXPECT_EQ(textheight("A"), 14) << f[0] << "/" << f[1] << " " << f[2] << "/" << f[3];
+        settextstyle(SMALL_FONT, HORIZ_DIR, 0);  // and the user size kept is still the last good one
+        EXPECT_EQ(textheight("A"), 14) << f[0] << "/" << f[1] << " " << f[2] << "/" << f[3];
+    }
+}

@@ -2,6 +2,7 @@
 // palette, saved images, clipping, and the driver's registration.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <set>
 #include <utility>
@@ -191,6 +192,12 @@ TEST_F(Graphics, DrawingOffTheScreenIsClipped) {
         {"rectangle around the screen", [] { rectangle(-5, -5, 644, 484); }, 0},
         {"rectangle over the corner", [] { rectangle(-5, -5, 10, 10); }, 21},
         {"rectangle of the screen's edge", [] { rectangle(0, 0, 639, 479); }, 2u * 640 + 2u * 478},
+        // A line from an edge outwards still plots its end point on the edge.
+        {"line from row 0 going up", [] { line(10, 0, 10, -5); }, 1},
+        {"line from column 0 going left", [] { line(0, 10, -5, 10); }, 1},
+        {"line from the last row going down", [] { line(10, 479, 10, 485); }, 1},
+        {"line from the last column going right", [] { line(639, 10, 700, 10); }, 1},
+        {"diagonal from row 0 going up", [] { line(10, 0, 15, -5); }, 1},
     };
     for (const Case& c : cases) {
         setfillstyle(SOLID_FILL, 0);
@@ -242,6 +249,17 @@ TEST_F(Graphics, DetectionReportsTheAdapterFound) {
     }
 }
 
+TEST(LibraryNumbers, ResultsAndChoicesHaveTheGraphicsLibrarysValues) {
+    // A program compares graphresult() and detectgraph's driver with these
+    // numbers, and passes the others: they are the library's documented ones.
+    const std::pair<int, int> numbers[] = {
+        {grOk, 0},         {grNotDetected, -2}, {grInvalidDriver, -4}, {grInvalidFont, -13}, {VGA, 9},     {VGAHI, 2},
+        {SOLID_FILL, 1},   {COPY_PUT, 0},       {XOR_PUT, 1},          {OR_PUT, 2},          {AND_PUT, 3}, {NOT_PUT, 4},
+        {TRIPLEX_FONT, 1}, {SMALL_FONT, 2},     {HORIZ_DIR, 0},        {VERT_DIR, 1},
+    };
+    for (const auto& [ours, documented] : numbers) EXPECT_EQ(ours, documented);
+}
+
 TEST(DriverRegistration, DamagedTableIsRefused) {
     HeadlessMachine m;
     boot_pc(m);
@@ -257,6 +275,101 @@ TEST(DriverRegistration, DamagedTableIsRefused) {
     EXPECT_EQ(graphresult(), grOk);
     initgraph(&driver, &mode, "");
     EXPECT_TRUE(pc().graphics_mode);
+    detach_machine();
+}
+
+TEST_F(Graphics, GetpixelOffTheScreenReadsZero) {
+    setfillstyle(SOLID_FILL, 9);
+    bar(0, 0, screen_width - 1, screen_height - 1);
+    const std::pair<int, int> off[] = {{-1, 0},   {0, -1},    {640, 10},    {639, 480},   {640, 480},
+                                       {-1, 479}, {10, -100}, {INT_MAX, 0}, {0, INT_MAX}, {INT_MIN, INT_MIN}};
+    for (const auto& [x, y] : off) EXPECT_EQ(getpixel(x, y), 0) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}}) EXPECT_EQ(getpixel(x, y), 9);
+}
+
+TEST_F(Graphics, ImageCornersBeyondTheCoordinateRangeStopAtItsEdge) {
+    // Coordinates are 16-bit: a corner past -32768 counts as -32768, so the
+    // image is as tall as from row -32768, and put back from there it lands
+    // on the rows it was taken from.
+    for (int y = 0; y <= 1; ++y)
+        for (int x = 0; x <= 3; ++x) putpixel(x, y, 1 + x + 4 * y);
+    const auto before = pc().video.pixels;
+    const struct {
+        int x1, y1, x2, y2, put_x, put_y;
+        unsigned size;  // 6 header bytes, then 4 planes of whole bytes a row
+    } cases[] = {{0, -40000, 3, 1, 0, -32768, 6u + 32770u * 4u * 1u},
+                 {-40000, 0, 3, 1, -32768, 0, 6u + 2u * 4u * 4097u}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(imagesize(c.x1, c.y1, c.x2, c.y2), c.size);
+        std::vector<std::uint8_t> saved(imagesize(c.x1, c.y1, c.x2, c.y2));
+        getimage(c.x1, c.y1, c.x2, c.y2, saved.data());
+        setfillstyle(SOLID_FILL, 0);
+        bar(0, 0, screen_width - 1, screen_height - 1);
+        putimage(c.put_x, c.put_y, saved.data(), COPY_PUT);
+        EXPECT_TRUE(pc().video.pixels == before) << c.x1 << "," << c.y1;
+        // Put back at the far corner itself, which counts as the edge too.
+        bar(0, 0, screen_width - 1, screen_height - 1);
+        putimage(c.x1, c.y1, saved.data(), COPY_PUT);
+        EXPECT_TRUE(pc().video.pixels == before) << "put at " << c.x1 << "," << c.y1;
+    }
+}
+
+TEST_F(Graphics, LineEndsBeyondTheCoordinateRangeStopAtItsEdge) {
+    // A steep line from far off: only its last rows are on the screen, and
+    // they lie where the line from row (or column) -32768 puts them, drawn
+    // from either end.
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    const std::pair<Line, Line> cases[] = {
+        {{0, -40000, 639, 479}, {0, -32768, 639, 479}}, {{-40000, 0, 639, 479}, {-32768, 0, 639, 479}},
+        {{639, 479, 0, -40000}, {639, 479, 0, -32768}}, {{639, 479, -40000, 0}, {639, 479, -32768, 0}},
+        {{0, 0, 40000, 479}, {0, 0, 32767, 479}},       {{0, 0, 639, 40000}, {0, 0, 639, 32767}},
+    };
+    for (const auto& [far, clamped] : cases) {
+        setfillstyle(SOLID_FILL, 0);
+        bar(0, 0, screen_width - 1, screen_height - 1);
+        setcolor(12);
+        line(clamped.x1, clamped.y1, clamped.x2, clamped.y2);
+        const Pixels from_the_edge = pixels_of(12);
+        ASSERT_FALSE(from_the_edge.empty());
+        bar(0, 0, screen_width - 1, screen_height - 1);
+        line(far.x1, far.y1, far.x2, far.y2);
+        EXPECT_EQ(pixels_of(12), from_the_edge) << far.x1 << "," << far.y1 << " " << far.x2 << "," << far.y2;
+    }
+}
+
+// The headless machine, keeping the colours of the last frame it was handed.
+class FrameKeepingMachine : public HeadlessMachine {
+public:
+    bool had_palette = false;
+    std::array<std::uint8_t, 16> palette{};
+    std::uint8_t pixel_55_55 = 0;
+
+    void present(const FrameView& frame) override {
+        HeadlessMachine::present(frame);
+        had_palette = frame.palette != nullptr;
+        if (had_palette) palette = *frame.palette;
+        pixel_55_55 = frame.pixels[55 * screen_width + 55];
+    }
+};
+
+TEST(Presenting, TheFrameCarriesThePaletteOfTheMoment) {
+    FrameKeepingMachine m;
+    boot_pc(m);
+    init_graphics();
+    setfillstyle(SOLID_FILL, 6);
+    bar(50, 50, 60, 60);
+    m.wait_until(frame_start_us(1));
+    wait_retrace();
+    ASSERT_GT(m.presents(), 0);
+    ASSERT_TRUE(m.had_palette);
+    EXPECT_EQ(m.pixel_55_55, 6);
+    EXPECT_EQ(ega_to_rgb(m.palette[6]), 0xAA5500u);  // colour 6, brown
+    setpalette(6, 12);
+    wait_retrace();
+    EXPECT_EQ(m.palette[6], 12);
+    EXPECT_EQ(ega_to_rgb(m.palette[m.pixel_55_55]), 0xAA0055u);
     detach_machine();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/state.h"
 #include "platform/pc/dos_key_codes.h"
@@ -318,3 +320,52 @@ TEST_P(TitleScreenRepaint, AfterTheInstructionsOrTheOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TitleScreenRepaint, ::testing::Values("iabc", "oq"));
+
+namespace {
+
+// The headless machine, counting the platform calls at which video memory
+// had changed since the call before while the driver showed its pointer. On
+// the PC the driver draws the pointer into video memory, so a screen that
+// paints under it leaves the pointer's remains in the picture: each screen
+// hides it before painting and shows it again after.
+class DrawWatchingMachine : public HeadlessMachine {
+public:
+    using HeadlessMachine::HeadlessMachine;
+    int draws_under_pointer = 0;
+    int draws = 0;
+
+    void checkpoint() override {
+        HeadlessMachine::checkpoint();
+        const auto& pixels = ::pc().video.pixels;
+        if (!last_.empty() && !std::equal(last_.begin(), last_.end(), pixels.begin())) {
+            ++draws;
+            if (::pc().mouse.pointer_visible()) ++draws_under_pointer;
+        }
+        last_.assign(pixels.begin(), pixels.end());
+    }
+
+private:
+    std::vector<std::uint8_t> last_;
+};
+
+}  // namespace
+
+TEST(TitleScreen, TheTitleAndTheInstructionsPaintWithThePointerHidden) {
+    DrawWatchingMachine machine(HeadlessPc::bounded({}));
+    boot_pc(machine);
+    reset_program_state();
+    init_graphics();
+    mouse_buttons = mouse_reset();
+    ASSERT_NE(mouse_buttons, 0);
+    mouse_show();
+    ASSERT_TRUE(::pc().mouse.pointer_visible());
+    // Title, the three instructions pages, the title again, then play.
+    machine.wait_frames(3);
+    type(machine, "iabcx");
+    arm_watchdog(machine);
+    EXPECT_EQ(title_screen(), 0);
+    EXPECT_GT(machine.draws, 10);  // two titles and three pages were painted
+    EXPECT_EQ(machine.draws_under_pointer, 0);
+    EXPECT_TRUE(::pc().mouse.pointer_visible());  // and shown again for the player
+    detach_machine();
+}

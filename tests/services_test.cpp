@@ -39,6 +39,16 @@ TEST(Keys, ReadKeyWaitsForTheNextKey) {
     EXPECT_LT(p.now_us(), frame_start_us(5) + 2 * ms);
 }
 
+TEST(Keys, ReadKeyLetsTheMachineIdleWhileItWaits) {
+    HeadlessPc p;
+    p.machine.wait_frames(2);
+    p.machine.key('k');
+    const int idles = p.machine.idles();
+    EXPECT_EQ(read_key(), 'k');
+    EXPECT_GT(p.machine.idles(), idles);
+    EXPECT_EQ(p.machine.stalls(), 0);  // never a poll loop the machine had to move on
+}
+
 TEST(Keys, ToUpperChangesOnlyLowerCaseLetters) {
     const std::string lower = "abcdefghijklmnopqrstuvwxyz";
     const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -252,6 +262,18 @@ TEST(Memory, AllocationFailsBeyondTheHeapAndFreeGivesItBack) {
     EXPECT_NE(alloc_bytes(20000), nullptr);  // the whole heap again, never freed: it goes with the PC
     HeadlessPc none(HeadlessPc::with_heap(0));
     EXPECT_EQ(alloc_bytes(12018), nullptr);
+}
+
+TEST(Memory, TheHeapIsThePcs640KUnlessTheSessionSetsAnother) {
+    // The desktop's own sessions take the machine's default; a script or a
+    // recording sets its own, 640 KB unless it says otherwise.
+    HeadlessPc p;
+    EXPECT_EQ(p.machine.Machine::heap_bytes(), 640u * 1024u);
+    EXPECT_EQ(SessionConfig{}.heap_bytes, 655360u);
+    void* all = alloc_bytes(655360);
+    EXPECT_NE(all, nullptr);
+    EXPECT_EQ(alloc_bytes(1), nullptr);
+    free_bytes(all);
 }
 
 TEST(Mouse, ResetAnswersTheButtonCountAndLeavesThePointerHidden) {

@@ -50,10 +50,11 @@ FOLDERS = ["game", "screens", "platform/pc"]
 CTEST_FILTER = ["-LE", "timed|desktop|web|windows|packaging", "-E", r"^(layers|packaging)\."]
 
 # Mutants that no player can see: (file, original line, changed line,
-# reason[, the line before]). Lines are compared stripped of their
-# indentation, so the table survives code moving up or down a file; where
-# the same line stands twice in a file, the line before it (the previous
-# non-blank one) tells them apart. Every run warns of an entry that matches
+# reason[, the line before[, the function's first line]]). Lines are
+# compared stripped of their indentation, so the table survives code moving
+# up or down a file; where the same line stands twice in a file, the line
+# before it (the previous non-blank one) tells them apart, and where that is
+# the same too, the first line of the function they stand in. Every run warns of an entry that matches
 # no mutant or more than one.
 EQUIVALENT = [
     ("game/fall.cpp", "for (int r = well_rows - 2; r >= 0; --r) {", "for (int r = well_rows - 1; r >= 0; --r) {",
@@ -77,6 +78,32 @@ EQUIVALENT = [
      "static const std::array<StrokeFont, 3> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),",
      "static const std::array<StrokeFont, 4> built_in = {StrokeFont{}, StrokeFont::from_table(triplex_font_table()),",
      "an unused fourth entry: settextstyle allows only font numbers 1 and 2"),
+    ("game/draw.cpp", "line(x2 - 3, y2 - 3, x1 + 4, y2 - 3);", "line(x2 - 4, y2 - 3, x1 + 4, y2 - 3);",
+     "the groove's corner (x2 - 3, y2 - 3) is already white: the vertical groove line just before ends there"),
+    ("game/rows.cpp", "bar(panel_x + 5, panel_y + 53, panel_x + 55, panel_y + 70);",
+     "bar(panel_x + 5, panel_y + 53, panel_x + 56, panel_y + 70);",
+     "column panel_x + 56 is grey panel fill under every level number up to five digits (8 pixels each from "
+     "panel_x + 10): grey over grey; only a level wrapped past 32767, 327,680 rows on, could reach it"),
+    ("platform/pc/graphics.cpp", "y1 = coord(y1);", ";",
+     "bar clamps its corners to the screen right after: the 16-bit clamp before it changes no pixel",
+     "x1 = coord(x1);", "void bar(int x1, int y1, int x2, int y2) {"),
+    ("game/destroy.cpp", "for (int n = cell_size >> 1; n >= 0; --n) {", "for (int n = cell_size >> 1; n >= 1; --n) {",
+     "the last ring (n = 0) comes after the last wait and drop_run_into repaints the whole cell before the next "
+     "frame; its tone_on(0) is refused anyway"),
+    ("game/draw.cpp", "line(x1 + 1, y2, x2, y2);", "line(x1 + 0, y2, x2, y2);",
+     "the corner (x1, y2) is painted white by the left edge line(x1, y1, x1, y2) after it"),
+    ("game/rows.cpp", "setcolor(15);", ";",
+     "show_score's one caller, check_rows, runs redraw_cursor just before, whose white frame leaves colour 15",
+     "}"),
+    ("game/state.cpp", "std::int16_t vek_points = 0;", "std::int16_t vek_points = 1;",
+     "new_game sets vek_points to half the capacity before the gauge or a destroy first reads it"),
+    ("game/state.cpp", "std::int16_t start_level = 1;", "std::int16_t start_level = 2;",
+     "reset_program_state, the first thing veklija_main does, sets start_level to 1"),
+    ("platform/pc/services.cpp", "std::fflush(stdout);", ";",
+     "std::exit, called next, flushes every open stream itself"),
+    ("platform/pc/stroke_font.cpp", "copy[font.valid() ? size - (size - header_bytes) / 2 : 0] ^= 0x5A;",
+     "copy[font.valid() ? size - (size - header_bytes) / 2 : 0] ^= 0x5b;",
+     "any non-zero mask changes the stroke byte, and the checksum refuses the copy either way"),
     ("screens/instructions_text.h", "inline constexpr int instruction_row_bytes = 70;",
      "inline constexpr int instruction_row_bytes = 69;",
      "every help row is shorter than 69 bytes, so each still ends in zeros and draws the same"),
@@ -94,6 +121,7 @@ class Mutant:
         self.changed = changed
         self.kind = kind
         self.before = before  # the previous non-blank line, stripped
+        self.function = ""  # the first line of the enclosing function, stripped
         key = f"{path}\0{before}\0{original.strip()}\0{changed.strip()}"
         self.id = hashlib.sha1(key.encode()).hexdigest()[:8]
 
@@ -106,8 +134,9 @@ class Mutant:
     def matches(self, entry):
         path, original, changed = entry[:3]
         before = entry[4] if len(entry) > 4 else None
+        function = entry[5] if len(entry) > 5 else None
         return (path == self.path and original == self.original.strip() and changed == self.changed.strip()
-                and (before is None or before == self.before))
+                and (before is None or before == self.before) and (function is None or function == self.function))
 
 
 def mask_literals(line):
@@ -289,9 +318,13 @@ def mutants_of_file(path, text):
     result = []
     in_block_comment = False
     before = ""
+    function = ""
     for number, line in enumerate(text.split("\n"), start=1):
         stripped = line.strip()
         previous, before = before, (stripped or before)
+        # clang-format starts a function's first line at column 0 and ends it with "{".
+        if line[:1].isalpha() and stripped.endswith("{") and "(" in stripped:
+            function = stripped
         if in_block_comment:
             if "*/" in stripped:
                 in_block_comment = False
@@ -311,6 +344,13 @@ def mutants_of_file(path, text):
                 continue
             seen.add(changed)
             result.append(Mutant(path, number, line, changed, kind, previous))
+            result[-1].function = function
+    # The same change after the same line in two functions: the function's
+    # first line tells their IDs apart.
+    keys = [m.id for m in result]
+    for m in result:
+        if keys.count(m.id) > 1:
+            m.id = hashlib.sha1(f"{m.id}\0{m.function}".encode()).hexdigest()[:8]
     return result
 
 
