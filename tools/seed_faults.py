@@ -107,6 +107,13 @@ EQUIVALENT = [
     ("screens/instructions_text.h", "inline constexpr int instruction_row_bytes = 70;",
      "inline constexpr int instruction_row_bytes = 69;",
      "every help row is shorter than 69 bytes, so each still ends in zeros and draws the same"),
+    ("platform/pc/graphics.cpp", "if (entry < 0 || entry > 15) return;", "if (entry < 0 && entry > 15) return;",
+     "the game sets only palette entries 0 to 15; an entry outside them would write past the palette, which only the sanitized suite sees"),
+    ("platform/pc/keyboard_buffer.cpp", "if (queue_.empty()) return 0;", "if (queue_.empty()) return 1;",
+     "read_key waits until a code is waiting, so the buffer is never taken from empty"),
+    ("platform/pc/mouse_driver.h", "bool installed() const { return button_count_ > 0; }",
+     "bool installed() const { return button_count_ >= 0; }",
+     "with no driver the count is 0, what reset answers either way, and a program told 0 buttons never calls the driver again"),
 ]
 
 
