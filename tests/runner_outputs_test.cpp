@@ -175,7 +175,7 @@ TEST(RunnerOutputs, AFileThisRunDidNotWriteIsKept) {
     EXPECT_EQ(json_value(file_text(r.dir + "/s.json"), "time_ms").empty(), false);
     const RunnerResult box = run_runner("shot box.png\n", call);
     EXPECT_EQ(box.exit_code, 2);
-    EXPECT_NE(box.err.find("refused box.png: it exists and is not a regular file"), std::string::npos) << box.err;
+    EXPECT_NE(box.err.find("refused box.png: it is a folder"), std::string::npos) << box.err;
     EXPECT_TRUE(fs::is_directory(box.dir + "/box.png"));
 }
 

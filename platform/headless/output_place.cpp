@@ -150,6 +150,7 @@ std::string output_path_problem(const OutputPlace& place, const std::string& pat
     }
     const fs::file_status status = fs::symlink_status(at / path_from_utf8(target.name), error);
     if (fs::is_symlink(status)) return refused(path, "it is a link (links are not followed)");
+    if (fs::is_directory(status)) return refused(path, "it is a folder");
     if (fs::exists(status) && !fs::is_regular_file(status)) return refused(path, "it exists and is not a regular file");
     if (fs::exists(status) && !place.overwrite) return exists_problem(path);
     return {};

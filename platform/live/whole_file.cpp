@@ -131,7 +131,7 @@ std::string write_new_file(const FileInFolder& target,
     } else if (exists && S_ISLNK(st.st_mode)) {
         problem = refused(target, "it is a link (links are not followed)");
     } else if (exists && !S_ISREG(st.st_mode)) {
-        problem = refused(target, "it exists and is not a regular file");
+        problem = refused(target, S_ISDIR(st.st_mode) ? "it is a folder" : "it exists and is not a regular file");
     } else if (exists) {
         problem = may_replace({static_cast<std::uint64_t>(st.st_dev), st.st_ino});
         if (problem.empty() && ::renameat(folder, temporary.c_str(), folder, target.name.c_str()) != 0)

@@ -134,7 +134,7 @@ std::string write_new_file(const FileInFolder& target,
     } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         problem = refused(target, "it is a link (links are not followed)");
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        problem = refused(target, "it exists and is not a regular file");
+        problem = refused(target, "it is a folder");
     } else {
         FileIdentity there;
         const HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -60,7 +60,8 @@ def main(headless, script, grab, args):
             return 1
         open(os.path.join(work, "shot.txt"), "w").write(
             "\n".join(head + ["wait %d" % match, "shot frame.png", "wait 1"]) + "\n")
-        subprocess.run([headless, "shot.txt"], cwd=work, check=True, capture_output=True)
+        # The same opening shots again, over the first run's.
+        subprocess.run([headless, "--overwrite", "shot.txt"], cwd=work, check=True, capture_output=True)
         w, h = size(grab + ".png")
         problems = compare(Picture(w, h, rgb(grab + ".png")), os.path.join(work, "frame.png"), [], masks)
         for p in problems:

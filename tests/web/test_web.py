@@ -492,6 +492,9 @@ class Replay(Page):
         self.browser.key("ArrowRight")
         self.browser.wait_for("/^Veklija - 0:1\\d \\/ 0:12, 1x$/.test(document.title)", WAIT_S,
                               "a jump on: " + self.browser.js("document.title"))
+        # The game has got there (a key during the jump would count from its
+        # target, and a jump back from there need not start it again).
+        self.browser.wait_for("veklija.virtualMs >= 10000", WAIT_S, "the jump on played through")
         self.browser.key("ArrowLeft")
         self.browser.wait_for("/^Veklija - 0:0\\d \\/ 0:12, 1x$/.test(document.title)", WAIT_S,
                               "a jump back: " + self.browser.js("document.title"))

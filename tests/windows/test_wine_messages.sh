@@ -51,7 +51,7 @@ check $? "a folder given to --replay is a folder ($said)"
 mkdir "$work/pictures.png"  # a script's word holds no space
 printf 'wait 1\nshot %s\n' "$(windows_path "$work/pictures.png")" >"$work/shot_folder.txt"
 said="$(wine "$windows_headless" "$(windows_path "$work/shot_folder.txt")" 2>&1 | tr -d '\r')"
-[[ "$said" == *"cannot write $(windows_path "$work/pictures.png"): it is a folder"* ]]
+[[ "$said" == *"refused $(windows_path "$work/pictures.png"): it is a folder"* ]]
 check $? "a shot written over a folder is a folder ($said)"
 long_name="$work/$(printf 'n%.0s' $(seq 1 300)).png"
 printf 'wait 1\nshot %s\n' "$(windows_path "$long_name")" >"$work/shot_long.txt"
