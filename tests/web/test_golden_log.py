@@ -13,9 +13,10 @@ web build or Chromium is missing.
 """
 
 import os
-import shutil
 import sys
 import unittest
+
+from suite import run_suite  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -89,18 +90,7 @@ def main():
         print(__doc__)
         return 2
     BUILD = os.path.abspath(sys.argv[1])
-    if not os.path.exists(os.path.join(BUILD, "veklija.wasm")):
-        print(f"skipped: no web build in {BUILD} (scripts/build-web.sh makes it)")
-        return 77
-    if MISSING is not None:
-        print(f"skipped: {MISSING}")
-        return 77
-    if shutil.which("chromium") is None:
-        print("skipped: chromium is not installed")
-        return 77
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(GoldenLog)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    return run_suite(BUILD, GoldenLog, MISSING)
 
 
 if __name__ == "__main__":

@@ -10,9 +10,10 @@ Exits 77 (skipped) when the web build or Chromium is missing.
 
 import json
 import os
-import shutil
 import sys
 import unittest
+
+from suite import run_suite  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 try:
@@ -83,18 +84,7 @@ def main():
         print(__doc__)
         return 2
     BUILD = os.path.abspath(sys.argv[1])
-    if not os.path.exists(os.path.join(BUILD, "veklija.wasm")):
-        print(f"skipped: no web build in {BUILD} (scripts/build-web.sh makes it)")
-        return 77
-    if MISSING is not None:
-        print(f"skipped: {MISSING}")
-        return 77
-    if shutil.which("chromium") is None:
-        print("skipped: chromium is not installed")
-        return 77
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(LongReplay)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    return run_suite(BUILD, LongReplay, MISSING)
 
 
 if __name__ == "__main__":

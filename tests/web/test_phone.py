@@ -14,11 +14,11 @@ Over 300 lines: the phone's groups share one page, browser and fixtures.
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
-import unittest
+
+from suite import run_suite  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_web  # noqa: E402
@@ -629,18 +629,7 @@ def main():
         return 2
     test_web.HEADLESS, test_web.BUILD = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     group = sys.argv[3]
-    if not os.path.exists(os.path.join(test_web.BUILD, "service_worker.js")):
-        print(f"skipped: no web build in {test_web.BUILD} (scripts/build-web.sh makes it)")
-        return 77
-    if MISSING is not None:
-        print(f"skipped: {MISSING}")
-        return 77
-    if shutil.which("chromium") is None:
-        print("skipped: chromium is not installed")
-        return 77
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[group])
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    return run_suite(test_web.BUILD, globals()[group], MISSING, needs="service_worker.js")
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@ import tempfile
 import time
 import unittest
 
+from suite import run_suite  # noqa: E402
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 try:
     from browser import (WAIT_S, Browser, Site, differing_pixels, eventually, steady, mask_pointer, png_rgb, rgb_of,
@@ -657,18 +659,7 @@ def main():
         print(__doc__)
         return 2
     HEADLESS, BUILD, group = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    if not os.path.exists(os.path.join(BUILD, "veklija.wasm")):
-        print(f"skipped: no web build in {BUILD} (scripts/build-web.sh makes it)")
-        return 77
-    if MISSING is not None:
-        print(f"skipped: {MISSING}")
-        return 77
-    if shutil.which("chromium") is None:
-        print("skipped: chromium is not installed")
-        return 77
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[group])
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    return run_suite(BUILD, globals()[group], MISSING)
 
 
 if __name__ == "__main__":
